@@ -2,8 +2,10 @@
 // as a user would, made by the tests' own generator: sources that share a base
 // name, a long numbered clip for cut marks, odd sizes down to one pixel,
 // portrait, 60 pictures a second, 5.1, 8 kHz mono, two audio tracks, no audio,
-// a cut-short file, bytes that are no media, and a DVD-Video image, under
-// Chinese names with blanks.
+// a cut-short file, bytes that are no media, a program stream whose sound
+// runs 3 s past its pictures, a DVD-Video image, and an encrypted disc as it
+// reads without a decryption library (its folder, its image and one of its
+// video objects on its own), under Chinese names with blanks.
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "TestDvd.h"
+#include "TestDvdFaults.h"
 #include "TestMedia.h"
 #include "platform/rtl/Exceptions.h"
 
@@ -29,6 +32,11 @@ struct TTrialClip {
 
 TTestTrack Numbered(TTestTrack track) {
     track.pictures = TTestPictures::Numbered;
+    return track;
+}
+
+TTestTrack Lasting(TTestTrack track, double seconds) {
+    track.length = seconds;
     return track;
 }
 
@@ -53,6 +61,9 @@ std::vector<TTrialClip> TrialClips() {
         {"一个像素 1x1.mkv", {VideoTrack(1, 1, "libvpx", 25), stereo}, 30},
         {"一行 64x1.mkv", {VideoTrack(64, 1, "libvpx", 25), stereo}, 30},
         {"一列 1x64.mkv", {VideoTrack(1, 64, "libvpx", 25), stereo}, 30},
+        {"声音 比画面 长3秒.mpg",
+         {Lasting(Numbered(VideoTrack(720, 576, "mpeg2video", 25)), 4), Lasting(AudioTrack(2, "mp2", 48000), 7)},
+         70},
     };
 }
 
@@ -90,6 +101,15 @@ int main(int argc, char** argv) {
         fs::copy_file(fs::u8path(TestDvdImage().ToUtf8()), folder / fs::u8path("光盘 映像.iso"),
                       fs::copy_options::overwrite_existing);
         std::printf("%s\n", (folder / fs::u8path("光盘 映像.iso")).string().c_str());
+        const fs::path encrypted(ScrambledDvdCopy(TestDvdFolder(), "ENCRYPTED").ToUtf8());
+        fs::copy(encrypted, folder / fs::u8path("加密 光盘"),
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        fs::copy_file(fs::path(DvdImageOf(String(encrypted.string()), "ENCRYPTED").ToUtf8()),
+                      folder / fs::u8path("加密 光盘.iso"), fs::copy_options::overwrite_existing);
+        fs::copy_file(encrypted / "VIDEO_TS" / "VTS_01_1.VOB", folder / fs::u8path("加密 片段.VOB"),
+                      fs::copy_options::overwrite_existing);
+        for (const char* name : {"加密 光盘", "加密 光盘.iso", "加密 片段.VOB"})
+            std::printf("%s\n", (folder / fs::u8path(name)).string().c_str());
         fs::remove_all(work);
     } catch (const Exception& error) {
         std::fprintf(stderr, "%s\n", error.Message().ToUtf8().c_str());

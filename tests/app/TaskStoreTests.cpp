@@ -1241,7 +1241,9 @@ TEST(TaskStoreRestart, AdditionsWaitingForTheStoreAtTheEndAreAddedByTheNextStart
             EXPECT_NE(task->ID(), 0);
             EXPECT_EQ(task->Log()->Count(), 0) << task->Log()->Text().ToUtf8();
         }
-        if (added) EXPECT_EQ(sources, (std::set<String>{clips[0], clips[1], clips[2]}));
+        if (added) {
+            EXPECT_EQ(sources, (std::set<String>{clips[0], clips[1], clips[2]}));
+        }
         EXPECT_TRUE(next.boxes.Boxes.empty());
     }
 }

@@ -203,23 +203,20 @@ String TestDvdMenuFolder() {
     return disc;
 }
 
-namespace {
-// The image of the disc authored in Folder (its VIDEO folder), named as the disc Label.
-String ImageOf(const String& folder, const std::string& label) {
-    const std::string video = folder.ToUtf8();
-    const std::string parent = video.substr(0, video.rfind('/') + 1);
-    RunDiscTool(parent, "genisoimage -quiet -dvd-video -V " + label + " -o VIDEO.iso VIDEO", "genisoimage.log");
-    return String(video + ".iso");
+String DvdImageOf(const String& folder, const std::string& label) {
+    const std::string disc = folder.ToUtf8();
+    const std::string parent = disc.substr(0, disc.rfind('/') + 1), name = disc.substr(parent.size());
+    RunDiscTool(parent, "genisoimage -quiet -dvd-video -V " + label + " -o " + name + ".iso " + name, "genisoimage.log");
+    return String(disc + ".iso");
 }
-} // namespace
 
 String TestDvdMenuImage() {
-    static const String image = ImageOf(TestDvdMenuFolder(), "MENUDVD");
+    static const String image = DvdImageOf(TestDvdMenuFolder(), "MENUDVD");
     return image;
 }
 
 String TestDvdImage() {
-    static const String image = ImageOf(TestDvdFolder(), "TESTDVD");
+    static const String image = DvdImageOf(TestDvdFolder(), "TESTDVD");
     return image;
 }
 

@@ -35,6 +35,10 @@ String TestDvdFolder();
 // A DVD-Video ISO image of that folder, which genisoimage makes on the first
 // call; its path. Raises Exception when genisoimage fails or is missing.
 String TestDvdImage();
+// A DVD-Video ISO image, named as the disc Label, of the disc in Folder (its
+// VIDEO_TS folder's parent, a name without blanks), made beside it as
+// "<Folder>.iso"; its path. Raises Exception as TestDvdImage does.
+String DvdImageOf(const String& folder, const std::string& label);
 
 // A VIDEO_TS folder like it in NTSC (720 x 480, 30000 / 1001 pictures a
 // second): one title set with title 1 (3 s, one chapter), one English audio

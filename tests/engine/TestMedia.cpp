@@ -544,8 +544,8 @@ double TestPictureLuma(const String& path, int index, int x, int y, int width, i
 
 String TestFolder() {
     const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-    const String folder = IncludeTrailingPathDelimiter(DataFolder()) + String(test->test_suite_name()) + "." +
-                          String(test->name());
+    const String folder = IncludeTrailingPathDelimiter(DataFolder()) +
+                          (test ? String(test->test_suite_name()) + "." + String(test->name()) : String("tool"));
     if (!ForceDirectories(folder)) throw Exception("Cannot create " + folder);
     return IncludeTrailingPathDelimiter(folder);
 }

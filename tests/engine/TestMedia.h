@@ -141,7 +141,7 @@ std::vector<TTestSubtitle> ReadTestSubtitles(const String& path);
 // Average luma of a rectangle of the picture Index of the first video stream.
 double TestPictureLuma(const String& path, int index, int x, int y, int width, int height);
 
-// A folder of the running test's own, created on demand; ends with '/'.
+// A folder of the running test's own (of a tool's, when no test runs), created on demand; ends with '/'.
 String TestFolder();
 // The whole content of a file.
 std::vector<uint8_t> ReadFileBytes(const String& path);
