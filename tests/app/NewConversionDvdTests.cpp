@@ -10,6 +10,7 @@
 
 #include "FakeDvdNavigation.h"
 #include "NewConversionFixture.h"
+#include "app/wizards/DiscWork.h"
 #include "app/wizards/DvdCombo.h"
 #include "engine/ConversionSettings.h"
 #include "platform/rtl/Conversions.h"
@@ -22,9 +23,10 @@ namespace {
 namespace fs = std::filesystem;
 
 // Holds the scans of a disc at their first title until opened; knows when the disc's navigations closed.
+// When it goes, scans held go on, the work on the disc ends, and the disc no longer calls it.
 class TScanGate {
 public:
-    explicit TScanGate(TFakeDisc& disc) {
+    explicit TScanGate(TFakeDisc& disc) : disc_(disc) {
         disc.onScan = [this](int title) {
             std::unique_lock lock(mutex_);
             scanned_.push_back(title);
@@ -37,6 +39,14 @@ public:
             changed_.notify_all();
         };
     }
+    ~TScanGate() {
+        Open();
+        EndDiscWork();
+        disc_.onScan = nullptr;
+        disc_.onClose = nullptr;
+    }
+    TScanGate(const TScanGate&) = delete;
+    TScanGate& operator=(const TScanGate&) = delete;
     void WaitUntilScanning() {
         std::unique_lock lock(mutex_);
         changed_.wait(lock, [this] { return !scanned_.empty(); });
@@ -54,6 +64,7 @@ public:
     }
 
 private:
+    TFakeDisc& disc_;
     std::mutex mutex_;
     std::condition_variable changed_;
     bool open_ = false;
@@ -77,6 +88,11 @@ TFakeTitle LeftOut(TDvdFault fault) {
 // Drives sr0 and sr1 holding the fake discs First and Second.
 class NewConversionFakeDvdTest : public NewConversionTest {
 protected:
+    // The wizard and the work on the discs end before the discs go.
+    ~NewConversionFakeDvdTest() override {
+        wizard_.reset();
+        EndDiscWork();
+    }
     NewConversionFakeDvdTest() {
         const fs::path root = units_.Folders().Folder();
         roots_ = {root / "sys", root / "mounts", root / "by-label"};

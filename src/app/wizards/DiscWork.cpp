@@ -25,6 +25,8 @@ public:
         workers_.remove_if([](const TWorker& w) { return w.ended->load(); });
         workers_.push_back({std::move(worker), std::move(ended)});
     }
+    // GUI thread. Each worker is asked to stop and joined as it goes.
+    void EndAll() { workers_.clear(); }
 
 private:
     struct TWorker {
@@ -60,3 +62,5 @@ TDiscWork::~TDiscWork() {
     state_->answer = nullptr;
     stop_.request_stop();
 }
+
+void EndDiscWork() { DiscWorkers().EndAll(); }

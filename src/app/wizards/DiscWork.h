@@ -23,3 +23,7 @@ private:
     std::shared_ptr<TState> state_;
     std::stop_source stop_;
 };
+
+// GUI thread. Asks every worker to stop and waits until each has ended, as
+// the program's exit does; answers still come for work not let go.
+void EndDiscWork();
