@@ -36,7 +36,7 @@ public:
     }
 
     bool Start(const TDvdTitleRecord& title, int chapter) override {
-        disc_.calls.push_back("start " + std::to_string(title.index) + " " + std::to_string(chapter));
+        Record("start " + std::to_string(title.index) + " " + std::to_string(chapter));
         ended_ = true;
         unreadable_.reset();
         const TFakeTitle& fake = Title(title.index);
@@ -51,11 +51,11 @@ public:
     int AngleCount() override { return Title(title_).angles; }
 
     void Stop() override {
-        disc_.calls.push_back("stop");
+        Record("stop");
         ended_ = true;
     }
 
-    void SetAngle(int angle) override { disc_.calls.push_back("angle " + std::to_string(angle)); }
+    void SetAngle(int angle) override { Record("angle " + std::to_string(angle)); }
 
     int Chapter() override {
         if (ended_) return -1;
@@ -80,7 +80,7 @@ public:
     }
 
     bool Seek(int64_t block) override {
-        disc_.calls.push_back("seek " + std::to_string(block));
+        Record("seek " + std::to_string(block));
         unreadable_.reset();
         if (!disc_.seeks || block < 0 || block >= Length()) return false;
         ended_ = false;
@@ -99,6 +99,10 @@ public:
     int64_t TimeShift() override { return 0; }
 
 private:
+    void Record(std::string call) {
+        const std::lock_guard lock(disc_.callsLock);
+        disc_.calls.push_back(std::move(call));
+    }
     // Whether Block of the started title reads; a block that does not ends the title.
     bool Reads(int64_t block) {
         const int64_t from = Title(title_).unreadableFrom;

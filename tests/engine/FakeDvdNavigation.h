@@ -3,9 +3,11 @@
 // chapters are runs of blocks; every 4-byte word of block B of a title holds
 // B * 512 + the word's index, so a reader can tell which bytes it got.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,9 +37,11 @@ struct TFakeDisc {
     int eventEvery = 0;
     bool seeks = true;
     // Navigations open now.
-    int open = 0;
+    std::atomic<int> open = 0;
     // What the navigation was asked, in order: "start T C", "seek B", "angle A", "stop".
+    // Navigations on other threads (a wizard's scan and preview) add to it under callsLock.
     std::vector<std::string> calls;
+    std::mutex callsLock;
     // Called, on the navigation's thread, as a title's scan begins (a test
     // may hold the scan there) and as a navigation closes.
     std::function<void(int title)> onScan;
