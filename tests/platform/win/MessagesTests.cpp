@@ -474,10 +474,14 @@ TEST_F(Timers, TimerMessagesComeAfterPendingInputAndPostedMessages) {
 
 TEST_F(Timers, CallsQueuedForTheMainThreadRunAtLastBetweenTimerMessagesThatAreAlwaysDue) {
     int ran = 0;
+    bool overdue = false;
     SetTimer(w, 1, 50, nullptr);
     Advance(50);
     for (int round = 1; round <= 3; ++round) {
-        QueueLater([&] { ++ran; });
+        QueueLater([&] {
+            ++ran;
+            overdue = CallsRunOverdue();
+        });
         int timers = 0;
         MSG msg;
         while (ran < round && timers < 100 && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
@@ -487,7 +491,22 @@ TEST_F(Timers, CallsQueuedForTheMainThreadRunAtLastBetweenTimerMessagesThatAreAl
             }
         EXPECT_EQ(ran, round);
         EXPECT_EQ(timers, 11) << "the calls wait half a second of timer messages, not for ever";
+        EXPECT_TRUE(overdue);
     }
+    EXPECT_FALSE(CallsRunOverdue());
+    KillTimer(w, 1);
+    bool idle = false;
+    QueueLater([&] {
+        idle = true;
+        overdue = CallsRunOverdue();
+    });
+    for (int waits = 0; !idle && waits < 10; ++waits) {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+        if (!idle) WaitMessage();
+    }
+    ASSERT_TRUE(idle);
+    EXPECT_FALSE(overdue) << "a call run as the queue waits";
 }
 
 // The presenter's loop holding one event, which it posts when the loop runs.

@@ -7,7 +7,9 @@
 // of windows with something to paint, WM_TIMER of due timers. Consecutive
 // mouse moves are merged. Every wait serves sends from other threads; on the
 // main thread every wait also runs the calls posted to it through
-// TThread::Synchronize and TThread::Queue, and those calls wake it.
+// TThread::Synchronize and TThread::Queue, and those calls wake it. Calls
+// passed over for half a second while paints or timers kept the queue busy run
+// before its next message instead (CallsRunOverdue).
 
 #include <exception>
 #include <functional>
@@ -56,6 +58,9 @@ BOOL WaitMessage();
 DWORD MsgWaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, DWORD milliseconds, DWORD wakeMask,
                                   DWORD flags);
 DWORD GetQueueStatus(UINT flags);
+// Whether the calls running now on the main thread run because they were
+// passed over too long, not because its queue was empty.
+bool CallsRunOverdue();
 DWORD GetMessagePos();
 LONG GetMessageTime();
 

@@ -161,6 +161,18 @@ bool TakePostedOrInput(TQueue& queue, const TMessageFilter& filter, bool remove,
 // run at the next look, before the next paint or timer.
 constexpr DWORD kLongestCallWaitMs = 500;
 thread_local std::optional<DWORD> callsPassedOverSince;
+// Whether the calls that run now were passed over (CallsRunOverdue); a wait
+// inside one of them runs its own calls as a wait does.
+thread_local bool runningOverdueCalls = false;
+
+bool RunCalls(bool overdue) {
+    const bool outer = std::exchange(runningOverdueCalls, overdue);
+    struct TRestore {
+        bool value;
+        ~TRestore() { runningOverdueCalls = value; }
+    } restore{outer};
+    return CheckSynchronize(0);
+}
 
 void NoteCallsPassedOver() {
     if (!callsPassedOverSince && IsMainThread() && QueuedCallsWaiting()) callsPassedOverSince = TickNow();
@@ -174,7 +186,7 @@ bool RunOverdueCalls(TQueue& queue, const TMessageFilter& filter) {
         std::lock_guard lock(queue.mutex);
         queue.dispatcherPending = false;
     }
-    if (!CheckSynchronize(0)) return false;
+    if (!RunCalls(true)) return false;
     ++workServed;
     return true;
 }
@@ -216,7 +228,7 @@ void WaitForActivity(TQueue& queue, const TMessageFilter& filter, uint64_t seria
             queue.dispatcherPending = false;
         }
         callsPassedOverSince.reset();
-        if (CheckSynchronize(0)) {
+        if (RunCalls(false)) {
             // Threads that keep the dispatcher busy must not starve the host's
             // loop: what was drawn is handed over and its events run, without waiting.
             PresentPending();
@@ -380,6 +392,8 @@ DWORD GetQueueStatus(UINT flags) {
     queue.changedBits &= ~flags;
     return MAKELONG(WORD(changed), WORD(present));
 }
+
+bool CallsRunOverdue() { return runningOverdueCalls; }
 
 DWORD GetMessagePos() {
     const TQueue& queue = CurrentQueue();
