@@ -7,6 +7,9 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
+#include <thread>
 
 #include "XServerAccess.h"
 #include "XcbDesktopEnvironment.h"
@@ -30,6 +33,14 @@ protected:
             QGuiApplication::sync();
         }
     }
+    // Settles until Done holds, for two seconds at most: a loaded server delivers late.
+    bool SettleUntil(const std::function<bool()>& done) {
+        for (int i = 0; i < 100 && !done(); ++i) {
+            Settle();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return done();
+    }
     unsigned long XWindowOf(HWND window) { return InstalledQtPresenter()->WindowOf(window)->winId(); }
 };
 
@@ -39,8 +50,9 @@ TEST_F(XcValidateEditX11Test, KeysTypedThroughTheServerKeepDigitsAndALeadingMinu
     edit->SetEditText(u"");
     Settle();
     edit->SetFocus();
-    Settle();
+    ASSERT_TRUE(SettleUntil([&] { return edit->Focused(); }));
     XTypeKeys(XWindowOf(form->Handle()), {"minus", "1", "minus", "2", "a", "3", "plus"});
+    SettleUntil([&] { return edit->Text().Length() >= 4; });
     Settle();
     EXPECT_EQ(edit->Text(), String(u"-123"));
 }
