@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -20,7 +21,8 @@ extern char** environ;
 
 namespace {
 
-constexpr int kStartTimeoutMs = 30000;
+// What a loaded machine may take to start a server: a test that waits less fails by the machine's load.
+constexpr auto kStartPatience = std::chrono::seconds(60);
 
 [[noreturn]] void Fail(const std::string& what) { throw Exception(String("Xvfb: " + what)); }
 
@@ -55,20 +57,26 @@ TXvfbDisplay::TXvfbDisplay(int width, int height) : width_(width), height_(heigh
         Fail(std::string("cannot start it: ") + std::strerror(spawned));
     }
     std::string number;
+    const auto deadline = std::chrono::steady_clock::now() + kStartPatience;
     pollfd ready{fds[0], POLLIN, 0};
     char c;
-    while (poll(&ready, 1, kStartTimeoutMs) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) <= 0) break;
+        if (read(fds[0], &c, 1) != 1 || c == '\n') break;
+        number += c;
+    }
     close(fds[0]);
     if (number.empty()) {
-        Stop();
-        Fail("it reported no display");
+        End();
+        Fail("it wrote no display number within " + std::to_string(kStartPatience.count()) + " s");
     }
     name_ = ":" + number;
 }
 
-TXvfbDisplay::~TXvfbDisplay() { Stop(); }
+TXvfbDisplay::~TXvfbDisplay() { End(); }
 
-void TXvfbDisplay::Stop() {
+void TXvfbDisplay::End() {
     if (pid_ <= 0) return;
     kill(pid_, SIGTERM);
     while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {

@@ -22,7 +22,8 @@ public:
     static bool Installed();
 
     // One screen of Width x Height at 24 bits with a white root window.
-    // Raises Exception when Xvfb cannot be started (also when it is missing).
+    // Raises Exception when Xvfb cannot be started (also when it is missing)
+    // or names no display within a minute.
     TXvfbDisplay(int width, int height);
     ~TXvfbDisplay();
     TXvfbDisplay(const TXvfbDisplay&) = delete;
@@ -36,8 +37,10 @@ public:
     // display does not answer.
     void PaintRootWindow(const std::vector<TScreenRect>& rects) const;
 
+    // Ends the server now (its clients lose their display); the destructor's work.
+    void End();
+
 private:
-    void Stop();
 
     pid_t pid_ = 0;
     std::string name_;

@@ -2,12 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -21,11 +16,10 @@
 
 #include "../platform/ui/MessagePump.h"
 #include "RecordingRenderer.h"
+#include "engine/XvfbDisplay.h"
 #include "platform/media/GraphUtil.h"
 #include "preview/CaptureDevices.h"
 #include "preview/FilterGraph.h"
-
-extern char** environ;
 
 namespace {
 
@@ -98,45 +92,6 @@ TEST(CaptureDeviceTest, AFolderWithoutVideoDevicesHoldsNoCamera) {
     std::filesystem::remove_all(folder);
 }
 
-// An X server of the test's own on a free display, until it is ended.
-class TOwnXServer {
-public:
-    TOwnXServer() {
-        int pipe[2];
-        if (::pipe(pipe) != 0) return;
-        const std::string fd = std::to_string(pipe[1]);
-        const char* argv[] = {"/usr/bin/Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "320x240x24", "-nolisten", "tcp", nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addclose(&actions, pipe[0]);
-        if (posix_spawn(&pid_, argv[0], &actions, nullptr, const_cast<char**>(argv), environ) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        close(pipe[1]);
-        // The server writes its display's number once it takes connections.
-        std::string number;
-        pollfd ready{pipe[0], POLLIN, 0};
-        char c;
-        while (pid_ > 0 && poll(&ready, 1, 10000) == 1 && read(pipe[0], &c, 1) == 1 && c != '\n') number += c;
-        close(pipe[0]);
-        if (!number.empty()) display_ = ":" + number;
-    }
-    ~TOwnXServer() { End(); }
-    TOwnXServer(const TOwnXServer&) = delete;
-    TOwnXServer& operator=(const TOwnXServer&) = delete;
-
-    const std::string& Display() const { return display_; }
-    void End() {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
-        pid_ = -1;
-    }
-
-private:
-    pid_t pid_ = -1;
-    std::string display_;
-};
-
 // Dispatches the thread's messages (the graph's events among them) until Done holds, for at most 10 s.
 template <class Pred>
 bool PumpUntil(Pred done) {
@@ -149,9 +104,8 @@ bool PumpUntil(Pred done) {
 }
 
 TEST(CaptureDeviceTest, TheDesktopGrabberOfADisplayThatEndsLosesItsDeviceAndItsStreamEnds) {
-    TOwnXServer server;
-    ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
-    TDisplayVariable variable(server.Display().c_str());
+    TXvfbDisplay server(320, 240);
+    TDisplayVariable variable(server.Name().c_str());
     TFilterGraph host(nullptr);
     host.SetMode(gmCapture);
     std::vector<std::pair<IInterface*, bool>> lost;
