@@ -200,6 +200,77 @@ TEST_F(ProgramMainTest, ADamagedSettingsFileIsReportedOnceAndKeptAside) {
     EXPECT_EQ(ReadWholeFile(folders.ConfigFile()), SettingsText(folders.Folder().string()));
 }
 
+// Starts the program twice (Run) on settings files damaged each way: the
+// faults of what its starts told, a line each.
+std::string SettingsDamageFaults(const std::function<void()>& run) {
+    namespace fs = std::filesystem;
+    const std::string wholeHive = "OSTREL-REGISTRY 2\n[Ostrel]\n\"v\"=dword:00000001\nEND\n";
+    std::string randomBytes;
+    for (unsigned i = 0, x = 12345; i < 300; ++i) randomBytes += static_cast<char>((x = x * 1103515245 + 12345) >> 16);
+    const auto writes = [](const std::string& bytes) { return [bytes](const fs::path& file) { WriteWholeFile(file, bytes); }; };
+    const auto unreadable = [&](const fs::path& file) {
+        WriteWholeFile(file, file.extension() == ".hive" ? wholeHive : SettingsText(file.parent_path().parent_path().string()));
+        fs::permissions(file, fs::perms::none);
+    };
+    const auto folder = [](const fs::path& file) { fs::create_directories(file / "inside"); };
+    const struct {
+        const char* name;
+        bool hive;
+        std::function<void(const fs::path&)> damage;
+    } cases[] = {
+        {"hive-cut", true, writes(wholeHive.substr(0, wholeHive.find("END")))},
+        {"hive-zeroed", true, writes(std::string(wholeHive.size(), '\0'))},
+        {"hive-random", true, writes(randomBytes)},
+        {"hive-folder", true, folder},
+        {"hive-unreadable", true, unreadable},
+        {"config-unreadable", false, unreadable},
+        {"config-folder", false, folder},
+    };
+    std::string faults;
+    for (const auto& c : cases) {
+        const TShellFolders folders(c.name);
+        const fs::path file = c.hive ? folders.Folder() / "Registry" / "HKEY_CURRENT_USER.hive" : folders.ConfigFile();
+        fs::create_directories(file.parent_path());
+        c.damage(file);
+        ProgramBoxes().Boxes.clear();
+        run();
+        const String start = c.hive ? u"窗口和列表的设置无法读取，已改用默认设置：" + String(file.string()) + u"\n"
+                                    : SettingsLoadErrorText(String());
+        const String kept = u"\n它已保留为 " + String(file.string()) + u".damaged。";
+        const auto& boxes = ProgramBoxes().Boxes;
+        if (boxes.size() != 1 || !boxes[0].Text.starts_with(start) || (c.hive && !boxes[0].Text.ends_with(kept)))
+            faults += std::string(c.name) + ": " + std::to_string(boxes.size()) + " boxes at the first start" +
+                      (boxes.empty() ? std::string() : ", the first: " + boxes[0].Text.ToUtf8()) + "\n";
+        if (!fs::exists(file.string() + ".damaged")) faults += std::string(c.name) + ": no copy set aside\n";
+        ProgramBoxes().Boxes.clear();
+        run();
+        for (const auto& box : ProgramBoxes().Boxes)
+            faults += std::string(c.name) + ": the next start told " + box.Text.ToUtf8() + "\n";
+        if (fs::exists(file.string() + ".damaged.1")) faults += std::string(c.name) + ": set aside twice\n";
+        fs::permissions(folders.Folder(), fs::perms::owner_all, fs::perm_options::add);
+        for (const auto& entry : fs::recursive_directory_iterator(folders.Folder()))
+            fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add);
+    }
+    return faults;
+}
+
+// A settings file that does not read (the registry hive of window places and
+// lists, or Config.Xml) is told in one box at the start, naming the file and
+// where it was set aside; the next start is quiet. An unreadable Config.Xml
+// comes back readable (its mode was copied to the new file: every start told
+// it again).
+TEST_F(ProgramMainTest, SettingsFilesThatDoNotReadAreToldOnceAtTheStartAndSetAside) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ObeyFilePermissions();
+            const std::string faults = SettingsDamageFaults([] { Run(); });
+            std::fputs(faults.c_str(), stderr);
+            std::exit(faults.empty() ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
 // Settings that cannot be written when the program ends are told in a box,
 // naming the file and the cause, while the desktop is still up.
 TEST_F(ProgramMainTest, SettingsNotSavedAtTheEndAreToldInABox) {

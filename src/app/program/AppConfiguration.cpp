@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <utility>
 
 #include "app/program/ProcessPriority.h"
 #include "app/shared/MessageBoxes.h"
@@ -42,6 +43,11 @@ std::unique_ptr<TAVConfiguration>& GlobalConfigurationObject() {
     return configuration;
 }
 
+std::optional<TRegHiveDamage>& UntoldHiveDamage() {
+    static std::optional<TRegHiveDamage> damage;
+    return damage;
+}
+
 } // namespace
 
 void TPerformanceOptions::Assign(TPersistent* source) {
@@ -77,7 +83,7 @@ void TAVConfiguration::LoadConfiguration() {
     loadError_.reset();
     fileDamaged_ = false;
     // Not written here: a first start shows its window without waiting for the disk.
-    if (!FileExists(ConfigFileName())) return;
+    if (!FileExists(ConfigFileName()) && !DirectoryExists(ConfigFileName())) return;
     try {
         ReadFile();
     } catch (const Exception& error) {
@@ -91,6 +97,8 @@ void TAVConfiguration::LoadConfiguration() {
 // damaged file too, as is one too large to be settings.
 void TAVConfiguration::ReadFile() {
     const String fileName = ConfigFileName();
+    if (DirectoryExists(fileName))
+        throw EXmlDomPersistent(u"\"" + fileName + u"\" is a folder, not a settings file.");
     if (const int64_t size = FileSize(fileName); size > kMaxConfigFileSize)
         throw EXmlDomPersistent(Format(u"File \"%s\" is too large to hold settings (%d bytes, at most %d).",
                                        {fileName, size, kMaxConfigFileSize}));
@@ -111,8 +119,10 @@ void TAVConfiguration::ReadFile() {
 void TAVConfiguration::SaveConfiguration() {
     const String fileName = ConfigFileName();
     ForceDirectories(ExtractFileDir(fileName));
+    // Moved, not copied: the new file takes the mode a new file takes, not the damaged one's (an unreadable
+    // file's mode would make it unreadable again).
     if (fileDamaged_) {
-        if (!KeepDamagedCopy(fileName))
+        if (!MoveDamagedFile(fileName))
             throw EFCreateError(u"Cannot keep a copy of \"" + fileName + u"\". " + SysErrorMessage(errno));
         fileDamaged_ = false;
     }
@@ -129,7 +139,10 @@ TAVConfiguration* GlobalConfiguration() { return GlobalConfigurationObject().get
 void InitConfiguration() {
     GlobalConfigurationObject() = std::make_unique<TAVConfiguration>();
     GlobalConfigurationObject()->LoadConfiguration();
+    UntoldHiveDamage() = RegSetDamagedHiveAside(HKEY_CURRENT_USER);
 }
+
+std::optional<TRegHiveDamage> TakeSettingsHiveDamage() { return std::exchange(UntoldHiveDamage(), std::nullopt); }
 
 void DoneConfiguration(const std::function<void(const String&)>& report) {
     const std::unique_ptr<TAVConfiguration> settings = std::move(GlobalConfigurationObject());

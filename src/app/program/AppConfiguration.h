@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "platform/rtl/Persistent.h"
+#include "platform/rtl/Registry.h"
 #include "platform/rtl/String.h"
 
 class TPerformanceOptions : public TPersistent {
@@ -59,8 +60,9 @@ public:
     // lacks or holds out of range (an empty output folder among them) read as
     // their defaults; an output folder that is no folder is read as it stands
     // (OutputFolderInUse passes it over). A file that does not read leaves the
-    // defaults in use and its error in LoadError; the next save first keeps that file as
-    // "<ConfigFileName>.damaged" (numbered after earlier copies, KeepDamagedCopy).
+    // defaults in use and its error in LoadError (a folder at its place too); the next save
+    // first moves that file aside as "<ConfigFileName>.damaged" (numbered after earlier
+    // copies, MoveDamagedFile).
     // Loading never applies the priority.
     void LoadConfiguration();
     // Creates the folder, applies the priority to every thread and writes the file.
@@ -88,8 +90,11 @@ String ConfigFileName();
 
 // The settings object between InitConfiguration and DoneConfiguration; null otherwise.
 TAVConfiguration* GlobalConfiguration();
-// Creates GlobalConfiguration with the defaults and loads it.
+// Creates GlobalConfiguration with the defaults and loads it, and sets a
+// damaged registry hive of the user's settings (window places, lists) aside.
 void InitConfiguration();
+// The registry hive's damage InitConfiguration found, once (to be told).
+std::optional<TRegHiveDamage> TakeSettingsHiveDamage();
 // Saves GlobalConfiguration and frees it (nothing when it is freed already).
 // A save that fails is told to Report, naming the file and the cause; without
 // one on the standard error, for when the program's windows are gone.

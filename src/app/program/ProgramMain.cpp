@@ -66,6 +66,7 @@ void CreateWith(const String& step, const std::function<void()>& creator) {
 
 // A settings file that did not read, once, now that there is a window to show it over.
 void ReportSettingsLoadError() {
+    if (const std::optional<TRegHiveDamage> damage = TakeSettingsHiveDamage()) ShowError(SettingsHiveDamageText(*damage));
     TAVConfiguration* settings = GlobalConfiguration();
     if (!settings || !settings->LoadError()) return;
     const String text = SettingsLoadErrorText(*settings->LoadError());
@@ -139,6 +140,12 @@ void SetShellFormatSettings() {
 
 String SettingsLoadErrorText(const String& message) {
     return u"设置文件无法读取，已改用默认设置：" + ExpandFileName(ConfigFileName()) + u"\n" + message;
+}
+
+String SettingsHiveDamageText(const TRegHiveDamage& damage) {
+    String text = u"窗口和列表的设置无法读取，已改用默认设置：" + ExpandFileName(damage.FileName) + u"\n" + damage.Cause;
+    if (!damage.KeptAs.IsEmpty()) text += u"\n它已保留为 " + ExpandFileName(damage.KeptAs) + u"。";
+    return text;
 }
 
 int ProgramMain(int argc, char** argv) {

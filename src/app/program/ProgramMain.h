@@ -14,6 +14,7 @@
 
 #include <functional>
 
+#include "platform/rtl/Registry.h"
 #include "platform/rtl/String.h"
 #include "platform/rtl/UnitRegistry.h"
 
@@ -40,6 +41,9 @@ void SetShellFormatSettings();
 
 // "设置文件无法读取，已改用默认设置：", the file's full name, a line break and the error.
 String SettingsLoadErrorText(const String& message);
+// "窗口和列表的设置无法读取，已改用默认设置：", the hive's full name, a line break, the
+// cause and, when it was set aside, "它已保留为 <copy>。" on a line of its own.
+String SettingsHiveDamageText(const TRegHiveDamage& damage);
 
 // Unloads the FFmpeg libraries at a program's end, which never waits for
 // ever: the threads that use them end with the forms, and when one has not

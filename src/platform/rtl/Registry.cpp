@@ -11,6 +11,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/rtl/AtomicFile.h"
@@ -48,6 +49,8 @@ struct THive {
     std::optional<TFileIdentity> Identity; // none: missing, or not read yet
     bool Loaded = false;
     bool Damaged = false;
+    // A damage read and not yet told (RegSetDamagedHiveAside).
+    std::optional<TRegHiveDamage> Untold;
     std::unique_ptr<TRegKey> Tree = std::make_unique<TRegKey>();
 };
 
@@ -68,16 +71,34 @@ void Forget(THive& hive) {
     hive.Loaded = false;
 }
 
-// Brings the hive up to date with its file.
+// Takes what is at the hive's place as damaged: it reads as empty and Cause is kept to be told.
+THive& TakeAsDamaged(THive& hive, const String& cause, const std::optional<TFileIdentity>& identity) {
+    hive.Tree = std::make_unique<TRegKey>();
+    hive.Damaged = true;
+    hive.Untold = TRegHiveDamage{hive.FileName, cause, {}};
+    hive.Identity = identity;
+    hive.Loaded = true;
+    return hive;
+}
+
+// Brings the hive up to date with its file. A file that does not parse, a folder and a file that cannot be
+// opened are damage: the root reads as empty and the first change sets the file aside.
 THive& Load(HKEY root) {
     THive& hive = Hives[root];
     const String fileName = HiveFileName(root);
     if (hive.FileName != fileName) {
         hive.FileName = fileName;
+        hive.Untold.reset();
         Forget(hive);
     }
     const int fd = ::open(fileName.ToUtf8().c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
+        const int error = errno;
+        if (error != ENOENT) {
+            // Told once, not again at every read while it stays as it is.
+            if (hive.Damaged && hive.Loaded && !hive.Identity) return hive;
+            return TakeAsDamaged(hive, SysErrorMessage(error), std::nullopt);
+        }
         if (!hive.Loaded || hive.Identity) hive.Tree = std::make_unique<TRegKey>();
         hive.Identity.reset();
         hive.Loaded = true;
@@ -91,19 +112,21 @@ THive& Load(HKEY root) {
     }
     std::string text;
     char buffer[65536];
+    int readError = 0;
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
+        if (n < 0) readError = errno;
         if (n <= 0) break;
         text.append(buffer, static_cast<size_t>(n));
     }
     ::close(fd);
+    if (readError) return TakeAsDamaged(hive, SysErrorMessage(readError), IdentityOf(st));
     try {
         hive.Tree = ReadRegistryHive(text);
         hive.Damaged = false;
-    } catch (const EReadError&) {
-        hive.Tree = std::make_unique<TRegKey>();
-        hive.Damaged = true;
+    } catch (const EReadError& error) {
+        return TakeAsDamaged(hive, error.Message(), IdentityOf(st));
     }
     hive.Identity = IdentityOf(st);
     hive.Loaded = true;
@@ -204,6 +227,16 @@ LONG ReadKey(HKEY handle, Fn read) {
     return key ? read(*key) : ERROR_KEY_DELETED;
 }
 
+// Moves the damaged file of Hive out of the way (the file lock held), so that what is written next starts
+// afresh, with the mode a new file takes rather than that of the file it replaces.
+LONG SetAside(THive& hive) {
+    String keptAs;
+    if (!MoveDamagedFile(hive.FileName, &keptAs)) return ErrorCodeOf(errno);
+    hive.Damaged = false;
+    if (hive.Untold) hive.Untold->KeptAs = keptAs;
+    return ERROR_SUCCESS;
+}
+
 // Runs Change on the key Handle names under the hive's lock and writes the hive
 // when Change succeeds and reports a change.
 template <class Fn>
@@ -224,7 +257,9 @@ LONG ChangeKey(HKEY handle, Fn change) {
     if (rc != ERROR_SUCCESS || !changed) return rc;
     const std::string text = WriteRegistryHive(*hive.Tree);
     Forget(hive);
-    if (hive.Damaged && !KeepDamagedCopy(fileName)) return ErrorCodeOf(errno);
+    if (hive.Damaged) {
+        if (const LONG moved = SetAside(hive)) return moved;
+    }
     if (const auto failure = TryWriteFileAtomically(fileName, text)) return ErrorCodeOf(failure->error);
     struct stat st {};
     if (::stat(fileName.ToUtf8().c_str(), &st) == 0) {
@@ -270,6 +305,24 @@ LONG CopyData(const TRegValue& value, DWORD* type, uint8_t* data, DWORD* dataSiz
 } // namespace
 
 String RegHiveFileName(HKEY key) { return IsUsableRoot(key) ? HiveFileName(key) : String(); }
+
+std::optional<TRegHiveDamage> RegSetDamagedHiveAside(HKEY key) {
+    if (!IsUsableRoot(key)) return std::nullopt;
+    std::lock_guard guard(Lock);
+    const String fileName = HiveFileName(key);
+    if (!FileExists(fileName) && !DirectoryExists(fileName)) return std::exchange(Hives[key].Untold, std::nullopt);
+    ForceDirectories(ExtractFileDir(fileName));
+    const TFileLock fileLock(fileName + u".lock");
+    THive& hive = Load(key);
+    if (hive.Damaged) {
+        Forget(hive);
+        if (fileLock.Error() != ERROR_SUCCESS || SetAside(hive) != ERROR_SUCCESS) {
+            const String why = fileLock.Error() != ERROR_SUCCESS ? RegErrorMessage(fileLock.Error()) : SysErrorMessage(errno);
+            if (hive.Untold) hive.Untold->Cause += u" (" + why + u")";
+        }
+    }
+    return std::exchange(hive.Untold, std::nullopt);
+}
 
 String RegErrorMessage(LONG code) {
     for (const auto& known : FileErrorCodes)

@@ -8,7 +8,9 @@
 // locks "<hive>.lock" (flock), reads the hive again, applies itself and
 // replaces the file atomically; a read parses the file again only when its
 // identity (device, inode, size, modification time) changed. A hive that does
-// not parse reads as empty; the first change keeps it as "<hive>.damaged".
+// not read (it does not parse, is a folder or cannot be opened) reads as empty;
+// the first change, or RegSetDamagedHiveAside, moves it aside as
+// "<hive>.damaged" (numbered after earlier copies).
 // A change that cannot be written answers what went wrong: ERROR_DISK_FULL,
 // ERROR_FILE_TOO_LARGE (a file size limit), ERROR_WRITE_PROTECT (a read-only
 // file system), ERROR_ACCESS_DENIED (no permission), ERROR_LOCK_VIOLATION (the
@@ -21,6 +23,7 @@
 // any thread.
 
 #include <cstdint>
+#include <optional>
 
 #include "platform/rtl/ErrorCodes.h"
 #include "platform/rtl/String.h"
@@ -84,6 +87,17 @@ LONG RegQueryInfoKeyW(HKEY key, char16_t* keyClass, DWORD* classLength, DWORD* r
 const char16_t* RegRootName(HKEY key);
 // The hive file of a predefined root in the current data folder; empty for other handles.
 String RegHiveFileName(HKEY key);
+// A hive that did not read: its file, why (the parse error or the system's
+// words) and where it was set aside (empty when it could not be moved; Cause
+// then ends with why).
+struct TRegHiveDamage {
+    String FileName;
+    String Cause;
+    String KeptAs;
+};
+// Reads the hive of a predefined root now and sets a damaged one aside; the
+// damage found since it was last asked, once, or nothing.
+std::optional<TRegHiveDamage> RegSetDamagedHiveAside(HKEY key);
 // What a code a failed change answers says, as the system words its cause
 // ("No space left on device" for ERROR_DISK_FULL).
 String RegErrorMessage(LONG code);
