@@ -21,6 +21,7 @@
 #include "engine/AVConverter.h"
 #include "engine/AVUtils.h"
 #include "engine/CodecThreads.h"
+#include "engine/ConversionProgress.h"
 #include "engine/OutputNames.h"
 #include "engine/VideoSync.h"
 #include "platform/rtl/Clock.h"
@@ -664,6 +665,44 @@ TEST_F(Conversion, ElapsedTimeCountsTheRunAndNotItsPauses) {
     EXPECT_GE(resumed, 10);
     EXPECT_LT(resumed, 3600) << "the pause counted";
     EXPECT_EQ(converter->ElapsedSeconds(), 0) << "no run under way";
+}
+
+// The time left is estimated at the pace the run has kept, from the
+// milliseconds it took: none while its first second tells too little, then
+// what is left, though no whole second of the run may have passed.
+TEST_F(Conversion, RemainingTimeIsUnknownUntilTheRunHasAPaceThenItsEstimate) {
+    const String source = folder_ + "source.nut";
+    WriteTestMedia(source, {VideoTrack(96, 64, "mpeg4", 25)}, 40);
+    TManualClock clock(5000);
+    auto converter = MakeConverter(source, folder_ + "out.nut");
+    struct TSeen {
+        uint64_t elapsedMs;
+        int percent;
+        int64_t remaining;
+    };
+    std::vector<TSeen> seen;
+    converter->OnVideoBuffer = [&](TObject*, TAVBitmap*, double, bool&) {
+        // Converted as fast as it plays: a picture in 40 ms.
+        clock.Advance(40);
+        seen.push_back({40 * (seen.size() + 1), converter->ProgressPercent(), converter->RemainingSeconds()});
+    };
+    Complete(*converter);
+    ASSERT_EQ(seen.size(), 100u);
+    int unknown = 0, estimated = 0;
+    for (const TSeen& at : seen) {
+        SCOPED_TRACE(std::to_string(at.elapsedMs) + " ms in, " + std::to_string(at.percent) + " %");
+        if (at.percent <= 0 || at.percent >= 100) continue;
+        if (at.elapsedMs < 1000) {
+            EXPECT_EQ(at.remaining, kUnknownRemainingSeconds);
+            ++unknown;
+        } else {
+            EXPECT_GE(at.remaining, 1) << "not done yet";
+            EXPECT_NEAR(double(at.remaining), 4 - at.elapsedMs / 1000.0, 1.5);
+            ++estimated;
+        }
+    }
+    EXPECT_GT(unknown, 10);
+    EXPECT_GT(estimated, 50);
 }
 
 TEST_F(Conversion, VideoBufferShowsEveryPictureAsBGRA) {
