@@ -19,6 +19,7 @@
 #include "ResourceLimit.h"
 #include "TestMedia.h"
 #include "engine/AVConverter.h"
+#include "engine/AVProbe.h"
 #include "engine/AVUtils.h"
 #include "engine/CodecThreads.h"
 #include "engine/ConversionProgress.h"
@@ -703,6 +704,50 @@ TEST_F(Conversion, RemainingTimeIsUnknownUntilTheRunHasAPaceThenItsEstimate) {
     }
     EXPECT_GT(unknown, 10);
     EXPECT_GT(estimated, 50);
+}
+
+// An input lasts from its earliest stream's start to its latest stream's end,
+// whatever its container: its probe and its run say so, and a stream that
+// starts late neither lengthens it nor leaves it "cut short". (WMV's reader
+// gives every stream the file's play time, counted from its time zero.)
+TEST_F(Conversion, AnInputLastsTheSpanOfItsStreamsWhenOneStartsLate) {
+    const struct {
+        const char* file;
+        const char* videoCodec;
+        const char* audioCodec;
+        double videoStart;
+        double audioStart;
+    } cases[] = {
+        {"late pictures.wmv", "wmv2", "wmav2", 1.5, 0},
+        {"late sound.wmv", "wmv2", "wmav2", 0, 1.5},
+        {"both late.wmv", "wmv2", "wmav2", 1.5, 1.5},
+        {"late pictures.mkv", "mpeg4", "mp2", 1.5, 0},
+        {"late pictures.mp4", "mpeg4", "aac", 1.5, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const String source = folder_ + c.file;
+        TTestTrack video = VideoTrack(96, 64, c.videoCodec, 25), audio = AudioTrack(2, c.audioCodec, 44100);
+        video.start = c.videoStart;
+        audio.start = c.audioStart;
+        WriteTestMedia(source, {video, audio}, 20);
+        const TTestMediaInfo info = ReadTestMedia(source);
+        double start = 1e9, end = -1e9;
+        for (const TTestStreamInfo& stream : info.streams) {
+            start = std::min(start, stream.start);
+            end = std::max(end, stream.end);
+        }
+        TAVProbe probe;
+        probe.SetFileName(source);
+        probe.SetActive(true);
+        EXPECT_NEAR(probe.Duration(), end - start, 0.05) << "probed";
+
+        events_.Clear();
+        auto converter = MakeConverter(source, folder_ + "out.nut");
+        Complete(*converter);
+        EXPECT_FALSE(converter->Failed()) << converter->ErrorMessage();
+        EXPECT_NEAR(converter->Duration(), end - start, 0.05) << "converted";
+    }
 }
 
 TEST_F(Conversion, VideoBufferShowsEveryPictureAsBGRA) {
