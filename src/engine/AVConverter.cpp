@@ -137,11 +137,16 @@ int TAVConverter::ProgressPercent() const {
     return ::ProgressPercent(duration_, Position(), convertOptions_->StartTime(), convertOptions_->RecordingTime());
 }
 
-int64_t TAVConverter::ElapsedSeconds() const {
-    return shownFigures_ ? shownFigures_->elapsedSeconds : runTime_.Seconds(GetTickCount64());
+uint64_t TAVConverter::ElapsedMilliseconds() const {
+    return shownFigures_ ? shownFigures_->elapsedMs : runTime_.Milliseconds(GetTickCount64());
 }
 
-int64_t TAVConverter::RemainingSeconds() const { return ::RemainingSeconds(ElapsedSeconds(), ProgressPercent()); }
+int64_t TAVConverter::ElapsedSeconds() const { return static_cast<int64_t>(ElapsedMilliseconds() / 1000); }
+
+int64_t TAVConverter::RemainingSeconds() const {
+    return ::RemainingSeconds(ElapsedMilliseconds(), ProgressShare(duration_, Position(), convertOptions_->StartTime(),
+                                                                   convertOptions_->RecordingTime()));
+}
 
 void TAVConverter::StartConversion(TSemaphore* semaphore) {
     if (busy_) throw EInvalidOperation("The converter is already converting");
@@ -322,7 +327,7 @@ void TAVConverter::DoProgress() {
 }
 
 TAVConverter::TProgressFigures TAVConverter::CurrentFigures() const {
-    return {position_, runTime_.Seconds(GetTickCount64())};
+    return {position_, runTime_.Milliseconds(GetTickCount64())};
 }
 
 void TAVConverter::QueueProgress() {

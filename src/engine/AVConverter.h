@@ -155,6 +155,7 @@ public:
     int ProgressPercent() const;
     // The seconds the run has converted, its pauses left out (TRunTime); 0 before its transcode starts.
     int64_t ElapsedSeconds() const;
+    // From ElapsedSeconds' milliseconds and the share of the span converted; kUnknownRemainingSeconds without an estimate.
     int64_t RemainingSeconds() const;
 
     // Starts the worker once a slot of Semaphore is granted (none: at once;
@@ -243,10 +244,11 @@ private:
     void ShowProgress();
     // On the worker as its run ends, before the figures are reset: a pending call keeps them.
     void KeepFiguresForPendingProgress();
+    uint64_t ElapsedMilliseconds() const;
     // The figures as they are now.
     struct TProgressFigures {
         double position = 0;
-        int64_t elapsedSeconds = 0;
+        uint64_t elapsedMs = 0;
     };
     TProgressFigures CurrentFigures() const;
 

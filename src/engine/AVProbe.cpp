@@ -6,6 +6,7 @@
 #include "engine/AVPointers.h"
 #include "engine/AVUtils.h"
 #include "engine/InputFaults.h"
+#include "engine/StatedLength.h"
 #include "engine/StreamProtocol.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
@@ -63,6 +64,7 @@ void TAVProbe::Open() {
         throw Exception(message);
     }
     if (avlib::avformat_find_stream_info(context_, nullptr) < 0) throw Exception("Can not find stream information");
+    MendStatedDuration(*context_);
 
     hasVideo_ = hasAudio_ = false;
     int videoIndex = -1;

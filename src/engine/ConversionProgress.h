@@ -5,16 +5,25 @@
 #include <cstdint>
 #include <mutex>
 
-// Percent of the converted span that Position has reached: the whole input
-// unless a start mark or a shorter recording time cuts it. 0 when the span is
-// empty or unknown (no duration, start mark at or past the end).
+// Seconds of the input a run converts, its converted span: the whole
+// Duration unless a start mark or a shorter recording time cuts it. 0 when
+// the span is empty or unknown (no duration, start mark at or past the end).
+double ConvertedSeconds(double duration, int64_t startTime, int64_t recordingTime);
+
+// Share (1 = all) of the converted span that Position has reached; 0 when the span is empty or unknown.
+double ProgressShare(double duration, double position, int64_t startTime, int64_t recordingTime);
+// The same in whole percent.
 int ProgressPercent(double duration, double position, int64_t startTime, int64_t recordingTime);
 
-// What RemainingSeconds reports before there is any progress.
+// What RemainingSeconds reports while it has no estimate.
 inline constexpr int64_t kUnknownRemainingSeconds = 362439;
+// A run's first moments tell too little of its pace to estimate from.
+inline constexpr uint64_t kEstimateAfterMs = 1000;
 
-// Seconds still to go when Percent took ElapsedSeconds; never negative.
-int64_t RemainingSeconds(int64_t elapsedSeconds, int percent);
+// Seconds still to go when the run reached Share of its span in ElapsedMs, at
+// the pace it has kept, rounded up (0 only once it is done). Unknown before
+// there is progress, or before the run has gone on for kEstimateAfterMs.
+int64_t RemainingSeconds(uint64_t elapsedMs, double share);
 
 // The time a run has converted, on the program's millisecond clock (Clock.h):
 // from the start of its transcode, less its pauses. A pause counts from the
@@ -26,8 +35,8 @@ public:
     // The run goes on; nothing when it was not paused.
     void GoOn(uint64_t nowMs);
     void Reset();
-    // Whole seconds; 0 before the start.
-    int64_t Seconds(uint64_t nowMs) const;
+    // 0 before the start.
+    uint64_t Milliseconds(uint64_t nowMs) const;
 
 private:
     mutable std::mutex mutex_;

@@ -10,6 +10,7 @@
 #include "engine/InputFaults.h"
 #include "engine/InputReader.h"
 #include "engine/ProgramStreamCheck.h"
+#include "engine/StatedLength.h"
 #include "engine/StreamProtocol.h"
 #include "platform/rtl/Format.h"
 
@@ -170,6 +171,7 @@ std::optional<double> OpenInputFile(TConversionRun& run, const TAVConvertOptions
         LogInputError(found, url);
         RaiseOpenFault(TInputFault::Unsupported, url);
     }
+    MendStatedDuration(*context);
     // The medium stopped reading while its streams were looked for: the run would fail for it at the end.
     if (const String fault = StreamReadFault(url); !fault.IsEmpty()) throw Exception(fault);
 

@@ -327,6 +327,9 @@ int Build(TConversionRun& run, TTranscodeFilterGraph& graph) {
     // gains nothing in time: the codecs' threads keep the cores busy already,
     // and a sliced picture waits for the slowest of its slices.
     graph.graph->nb_threads = 1;
+    // A mix into fewer channels weighs each output channel's sources to a sum of at most 1: it never clips.
+    if (avlib::av_opt_set(graph.graph, "aresample_swr_opts", "rematrix_maxval=1", 0) < 0)
+        throw EOutOfMemory("Out of memory");
     if (simple) {
         const std::string options = Printf("flags=0x%X", graph.outputs[0]->stream->scalerFlags);
         if (!(graph.graph->scale_sws_opts = avlib::av_strdup(options.c_str()))) throw EOutOfMemory("Out of memory");

@@ -45,6 +45,27 @@ TEST(HomePage, ThePageIsTheUsersHelpAndIsAddressedByItsEncodedPath) {
     EXPECT_EQ(HomePageAddress(), String::FromUtf8("file://" + encodedFolder + "/Help/index.html"));
 }
 
+// The page's limits are the ones a user meets: sound of the preview only
+// through a sound server, local files only, no web view, no disc in a batch,
+// and a cut-short input that states no length converts what it holds; its
+// failures do not say that every cut-short file fails.
+TEST(HomePage, ItNamesTheLimitsAUserMeets) {
+    const TStartedShellUnits units;
+    WriteHomePage();
+    const std::string text = FileText(units.Folders().Folder() / "Help" / "index.html");
+    const auto section = [&text](const std::string& heading) {
+        const size_t start = text.find("<h2>" + heading + "</h2>");
+        if (start == std::string::npos) return std::string();
+        return text.substr(start, text.find("<h2>", start + 1) - start);
+    };
+    const std::string limits = section("本程序不做的事"), failures = section("常见问题");
+    for (const char* limit : {"PulseAudio 或 PipeWire 声音服务", "只转换本机上的文件", "没有网页浏览组件",
+                              "批量转换不接受 DVD 光盘映像或 <code>VIDEO_TS</code> 文件夹",
+                              "节目流、传输流文件", "不写明总时长的文件被截断时，程序转换其中有的部分"})
+        EXPECT_NE(limits.find(limit), std::string::npos) << limit;
+    EXPECT_NE(failures.find("不完整的文件并不都会失败"), std::string::npos);
+}
+
 TEST(HomePage, OpeningWritesThePageAndHandsItsAddressToTheDesktop) {
     const TStartedShellUnits units;
     TRecordingDesktopServices desktop;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -18,6 +19,16 @@
 #include "platform/ui/Forms.h"
 
 namespace {
+
+constexpr int64_t kWhole = std::numeric_limits<int64_t>::max();
+
+// A source of Seconds converted from Start for Length seconds (kWhole: to its end).
+void Cut(TConversionSettings& settings, double seconds, int64_t start, int64_t length) {
+    constexpr int64_t kMicro = 1000000;
+    settings.SetDuration(seconds);
+    settings.ConvertOptions()->SetStartTime(start * kMicro);
+    settings.ConvertOptions()->SetRecordingTime(length == kWhole ? kWhole : length * kMicro);
+}
 
 class TaskCells : public testing::Test {
 protected:
@@ -57,6 +68,15 @@ TEST_F(TaskCells, EachColumnShowsItsText) {
         {"duration rounded up", [](TConversionSettings& s) { s.SetDuration(3599.5); }, true, 5, u"1:0:0"},
         {"half a second to even", [](TConversionSettings& s) { s.SetDuration(0.5); }, true, 5, u"0:0:0"},
         {"two and a half to even", [](TConversionSettings& s) { s.SetDuration(2.5); }, true, 5, u"0:0:2"},
+        // A task cut by its marks lasts what it converts, not what its source lasts.
+        {"cut between two marks", [](TConversionSettings& s) { Cut(s, 60, 10, 20); }, false, 5, u"0:0:20"},
+        {"cut between two marks, finished", [](TConversionSettings& s) { Cut(s, 60, 10, 20); }, true, 5, u"0:0:20"},
+        {"cut from a start mark to the end", [](TConversionSettings& s) { Cut(s, 3600, 45, kWhole); }, false, 5,
+         u"0:59:15"},
+        {"an end mark past the end", [](TConversionSettings& s) { Cut(s, 60, 0, 90); }, true, 5, u"0:1:0"},
+        {"a start mark past the end", [](TConversionSettings& s) { Cut(s, 60, 70, kWhole); }, false, 5, u"0:0:0"},
+        {"cut chapters of a DVD title",
+         [](TConversionSettings& s) { s.SetSourceType(stDvd), Cut(s, 600, 100, 30); }, false, 5, u"0:0:30"},
         {"progress", [](TConversionSettings&) {}, false, 6, u"0%"},
         {"date", [](TConversionSettings&) {}, true, 6, u"2025/3/7 9:05:02"},
         {"bitrate", [](TConversionSettings&) {}, false, 7, u".0"},

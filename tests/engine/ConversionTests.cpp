@@ -19,8 +19,10 @@
 #include "ResourceLimit.h"
 #include "TestMedia.h"
 #include "engine/AVConverter.h"
+#include "engine/AVProbe.h"
 #include "engine/AVUtils.h"
 #include "engine/CodecThreads.h"
+#include "engine/ConversionProgress.h"
 #include "engine/OutputNames.h"
 #include "engine/VideoSync.h"
 #include "platform/rtl/Clock.h"
@@ -664,6 +666,88 @@ TEST_F(Conversion, ElapsedTimeCountsTheRunAndNotItsPauses) {
     EXPECT_GE(resumed, 10);
     EXPECT_LT(resumed, 3600) << "the pause counted";
     EXPECT_EQ(converter->ElapsedSeconds(), 0) << "no run under way";
+}
+
+// The time left is estimated at the pace the run has kept, from the
+// milliseconds it took: none while its first second tells too little, then
+// what is left, though no whole second of the run may have passed.
+TEST_F(Conversion, RemainingTimeIsUnknownUntilTheRunHasAPaceThenItsEstimate) {
+    const String source = folder_ + "source.nut";
+    WriteTestMedia(source, {VideoTrack(96, 64, "mpeg4", 25)}, 40);
+    TManualClock clock(5000);
+    auto converter = MakeConverter(source, folder_ + "out.nut");
+    struct TSeen {
+        uint64_t elapsedMs;
+        int percent;
+        int64_t remaining;
+    };
+    std::vector<TSeen> seen;
+    converter->OnVideoBuffer = [&](TObject*, TAVBitmap*, double, bool&) {
+        // Converted as fast as it plays: a picture in 40 ms.
+        clock.Advance(40);
+        seen.push_back({40 * (seen.size() + 1), converter->ProgressPercent(), converter->RemainingSeconds()});
+    };
+    Complete(*converter);
+    ASSERT_EQ(seen.size(), 100u);
+    int unknown = 0, estimated = 0;
+    for (const TSeen& at : seen) {
+        SCOPED_TRACE(std::to_string(at.elapsedMs) + " ms in, " + std::to_string(at.percent) + " %");
+        if (at.percent <= 0 || at.percent >= 100) continue;
+        if (at.elapsedMs < 1000) {
+            EXPECT_EQ(at.remaining, kUnknownRemainingSeconds);
+            ++unknown;
+        } else {
+            EXPECT_GE(at.remaining, 1) << "not done yet";
+            EXPECT_NEAR(double(at.remaining), 4 - at.elapsedMs / 1000.0, 1.5);
+            ++estimated;
+        }
+    }
+    EXPECT_GT(unknown, 10);
+    EXPECT_GT(estimated, 50);
+}
+
+// An input lasts from its earliest stream's start to its latest stream's end,
+// whatever its container: its probe and its run say so, and a stream that
+// starts late neither lengthens it nor leaves it "cut short". (WMV's reader
+// gives every stream the file's play time, counted from its time zero.)
+TEST_F(Conversion, AnInputLastsTheSpanOfItsStreamsWhenOneStartsLate) {
+    const struct {
+        const char* file;
+        const char* videoCodec;
+        const char* audioCodec;
+        double videoStart;
+        double audioStart;
+    } cases[] = {
+        {"late pictures.wmv", "wmv2", "wmav2", 1.5, 0},
+        {"late sound.wmv", "wmv2", "wmav2", 0, 1.5},
+        {"both late.wmv", "wmv2", "wmav2", 1.5, 1.5},
+        {"late pictures.mkv", "mpeg4", "mp2", 1.5, 0},
+        {"late pictures.mp4", "mpeg4", "aac", 1.5, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const String source = folder_ + c.file;
+        TTestTrack video = VideoTrack(96, 64, c.videoCodec, 25), audio = AudioTrack(2, c.audioCodec, 44100);
+        video.start = c.videoStart;
+        audio.start = c.audioStart;
+        WriteTestMedia(source, {video, audio}, 20);
+        const TTestMediaInfo info = ReadTestMedia(source);
+        double start = 1e9, end = -1e9;
+        for (const TTestStreamInfo& stream : info.streams) {
+            start = std::min(start, stream.start);
+            end = std::max(end, stream.end);
+        }
+        TAVProbe probe;
+        probe.SetFileName(source);
+        probe.SetActive(true);
+        EXPECT_NEAR(probe.Duration(), end - start, 0.05) << "probed";
+
+        events_.Clear();
+        auto converter = MakeConverter(source, folder_ + "out.nut");
+        Complete(*converter);
+        EXPECT_FALSE(converter->Failed()) << converter->ErrorMessage();
+        EXPECT_NEAR(converter->Duration(), end - start, 0.05) << "converted";
+    }
 }
 
 TEST_F(Conversion, VideoBufferShowsEveryPictureAsBGRA) {

@@ -27,6 +27,12 @@ bool Writing(const TAVConverter& converter) {
 // Whole seconds to the nearest, ties to even.
 String DurationText(double seconds) { return FormatHMS(static_cast<int64_t>(std::nearbyint(seconds))); }
 
+// What a task converts of a source that lasts SourceSeconds: the span between its cut marks.
+String ConvertedDurationText(const TConversionSettings& settings, double sourceSeconds) {
+    const TAVConvertOptions& options = *settings.ConvertOptions();
+    return DurationText(ConvertedSeconds(sourceSeconds, options.StartTime(), options.RecordingTime()));
+}
+
 String FirstColumnText(const TConversionSettings& settings) {
     if (settings.SourceType() == stDvd)
         return Format("dvd[%s:title%d]", {settings.DvdVolume(), settings.DvdTitle()});
@@ -68,7 +74,7 @@ TConversionFigures StoredConversionFigures(const TConversionSettings& settings, 
     return figures;
 }
 
-double RowDuration(const TConversionSettings& settings, double runDuration) {
+double SourceDuration(const TConversionSettings& settings, double runDuration) {
     return settings.SourceType() == stDvd && settings.Duration() > 0 ? settings.Duration() : runDuration;
 }
 
@@ -82,7 +88,7 @@ String CurrentTaskCellText(const TConversionSettings& settings, const TConversio
         case 2: return ExtractFileName(settings.TargetFile());
         case 3: return KilobytesText(figures.outputSize);
         case 4: return settings.Profile();
-        case 5: return DurationText(RowDuration(settings, figures.duration));
+        case 5: return ConvertedDurationText(settings, SourceDuration(settings, figures.duration));
         case 6: return Format("%d%%", {figures.progressPercent});
         case 7: return FormatFloat(u"###,###.0#", figures.bitrate);
         // Blank while unknown rather than the converter's placeholder.
@@ -100,7 +106,7 @@ String FinishedTaskCellText(const TConversionSettings& settings, TDateTime date,
         case 2: return ExtractFileName(settings.TargetFile());
         case 3: return KilobytesText(outputSize);
         case 4: return settings.Profile();
-        case 5: return DurationText(settings.Duration());
+        case 5: return ConvertedDurationText(settings, settings.Duration());
         case 6: return DateTimeToStr(date);
         default: return String();
     }

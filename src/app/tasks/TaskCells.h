@@ -33,10 +33,11 @@ TConversionFigures ConversionFigures(const TAVConverter& converter);
 // source's size, the duration and OutputSize, the target's kept size (none for
 // a run that never knew its duration, and so never opened its output).
 TConversionFigures StoredConversionFigures(const TConversionSettings& settings, std::optional<int64_t> outputSize);
-// The seconds a task's row shows: of a DVD title, the length the disc lists
-// for the chosen chapters (kept in Settings by the wizard), which a title
-// that does not read whole keeps; else RunDuration, what the run found.
-double RowDuration(const TConversionSettings& settings, double runDuration);
+// The seconds of the source a task's row knows: of a DVD title, the length
+// the disc lists for the chosen chapters (kept in Settings by the wizard),
+// which a title that does not read whole keeps; else RunDuration, what the
+// run found. The row shows the span its cut marks take of them.
+double SourceDuration(const TConversionSettings& settings, double runDuration);
 // The text of Column (0-9) of a task of the current run; the source's size is
 // the one Settings keep, else the figures'.
 String CurrentTaskCellText(const TConversionSettings& settings, const TConversionFigures& figures, int column);

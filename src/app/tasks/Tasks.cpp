@@ -521,7 +521,7 @@ void TAVTask::TaskProgress() {
 void TAVTask::KeepRunFigures() {
     if (!HasRun()) return;
     TConversionSettings& settings = *Settings();
-    settings.SetDuration(RowDuration(settings, Converter()->Duration()));
+    settings.SetDuration(SourceDuration(settings, Converter()->Duration()));
     // The source's size is otherwise kept only once its row's cell has been
     // drawn: a run never shown would be stored as "0KB".
     if (settings.SourceFileSize() == 0) settings.SetSourceFileSize(Converter()->InputSize());
