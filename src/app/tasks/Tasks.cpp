@@ -441,6 +441,8 @@ void TAVTask::ClearLog() {
 
 void TAVTask::DeleteTask(bool deleteSource, bool deleteConverted) {
     if (busy_) {
+        // One that still waits for its slot has converted nothing to keep: it goes once stopped.
+        if (Status() == stWaiting) deleteWhenEnded_ = TDeleteChoice{deleteSource, deleteConverted};
         Stop();
         return;
     }
@@ -463,6 +465,11 @@ void TAVTask::DeleteTask(bool deleteSource, bool deleteConverted) {
             for (const String& file : ExistingOutputFiles(target)) DeleteFileQuietly(file);
     }
     LeaveList();
+}
+
+void TAVTask::DeleteWhenEnded() {
+    const std::optional<TDeleteChoice> choice = std::exchange(deleteWhenEnded_, std::nullopt);
+    if (choice && !busy_ && status_ == stStopped) DeleteTask(choice->source, choice->converted);
 }
 
 void TAVTask::LeaveList() {
@@ -658,6 +665,11 @@ void TAVTask::EndRun(bool filing) {
     if (!filing) lock_.Release();
     ReadFileSizes();
     RefreshTaskRow();
+    // Later, once the calls that ended the run (on this thread too) have done with the task.
+    if (deleteWhenEnded_)
+        QueueLater([self = self_] {
+            if (*self) (*self)->DeleteWhenEnded();
+        });
 }
 
 void TAVTask::TakeUpLastRun() {
