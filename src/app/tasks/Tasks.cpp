@@ -14,6 +14,7 @@
 #include "app/tasks/FinishAlert.h"
 #include "app/tasks/KeptWrites.h"
 #include "app/tasks/NodeObjectTrees.h"
+#include "app/tasks/PowerOffWhenDone.h"
 #include "app/tasks/RunFailureNotice.h"
 #include "app/tasks/TaskCells.h"
 #include "app/tasks/TaskDatabase.h"
@@ -32,7 +33,6 @@
 #include "platform/rtl/Utf8Lossless.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/stdctrls/ListBox.h"
-#include "support/process/ScProcess.h"
 #include "support/sqlite/SQLiteError.h"
 #include "treeview/BaseViewTree.h"
 
@@ -814,11 +814,7 @@ void TAVTask::FileAsFinished() {
     RTL_ASSERT(root, "The task is in no list");
     std::unique_ptr<TAVTask> self = root->ExtractTask(this);
     if (GlobalConfiguration() && GlobalConfiguration()->ShowAlert()) ShowFinishAlert(Settings()->TargetFile());
-    if (GlobalConfiguration() && GlobalConfiguration()->ShutdownWhenDone()) {
-        bool running = false;
-        for (const auto& task : root->Tasks()) running = running || task->Status() == stRunning;
-        if (!running) ShutdownComputer(0);
-    }
+    PowerOffWhenDone(root);
     if (IsShownList(root)) {
         if (OwnNode() && root->TaskListTree()) root->TaskListTree()->RemoveNode(OwnNode());
     } else if (auto* shown = dynamic_cast<TConvertedNode*>(root->OwnerTree() ? FocusedObject(root->OwnerTree()) : nullptr);
