@@ -83,4 +83,35 @@ TEST_F(MainWindowRunTest, TheDeleteKeyAsksThenStopsTheRunningTaskAndDeletesTheFa
     }
 }
 
+// A task that waits for its slot has converted nothing: "是" removes it at
+// once (its run stopped), its row and the source as the box chooses.
+TEST_F(MainWindowRunTest, TheDeleteKeyRemovesAWaitingTaskAtOnce) {
+    Start();
+    for (const bool deleteSource : {false, true}) {
+        SCOPED_TRACE(deleteSource);
+        const String source = Folder(deleteSource ? "waiting deleted.nut" : "waiting kept.nut");
+        std::filesystem::copy_file(clip_.ToUtf8(), source.ToUtf8());
+        const auto settings = Settings(source);
+        TAVTask* waiting = AddTask(Root(), settings.get(), &noSlots_);
+        ASSERT_EQ(waiting->Status(), stWaiting);
+        const int id = waiting->ID();
+        SelectOnly(waiting);
+        TaskList().SetFocus();
+        {
+            const TIdleSteps steps({[&] {
+                auto* dialog = dynamic_cast<TFormDelete*>(Screen().ActiveForm());
+                ASSERT_NE(dialog, nullptr) << "the confirmation is not up";
+                dialog->chkSource->SetChecked(deleteSource);
+                ClickControl(dialog->btnYes);
+            }});
+            SendMessageW(TaskList().Handle(), WM_KEYDOWN, VK_DELETE, 0);
+        }
+        EXPECT_TRUE(PumpUntil([&] { return Root()->Tasks().empty(); })) << "the row stayed";
+        EXPECT_EQ(TaskList().RootNodeCount(), 0u);
+        EXPECT_EQ(Column(Format("select count(*) from Conversions where ID=%d", {id})), String(u"0"));
+        EXPECT_EQ(FileOnDisk(source), !deleteSource);
+        EXPECT_TRUE(boxes_.Boxes.empty());
+    }
+}
+
 } // namespace

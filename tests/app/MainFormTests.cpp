@@ -225,13 +225,19 @@ TEST_F(MainWindowTest, TheStoresNoticeComesAndChangesWithoutClosingAnOpenMenu) {
     EXPECT_EQ(StoreNotice(), String());
 }
 
-TEST_F(MainWindowTest, TheShutdownItemTogglesTheSettingAndItsCheckMark) {
+// Selected in its menu, the item says when the power-off comes.
+TEST_F(MainWindowTest, TheShutdownItemTogglesTheSettingAndItsCheckMarkAndSaysWhenItPowersOff) {
     TFormMain& form = Start();
     for (const bool expected : {true, false}) {
         form.actShutdown->Execute();
         EXPECT_EQ(GlobalConfiguration()->ShutdownWhenDone(), expected);
         EXPECT_EQ(form.mniShutdown->Checked(), expected);
     }
+    form.Perform(WM_MENUSELECT, MAKEWPARAM(form.mniShutdown->Command(), MF_HILITE),
+                 LPARAM(form.mniShutdown->Parent()->Handle()));
+    EXPECT_EQ(Application().Hint(),
+              String(u"全部任务完成后关闭计算机：只在没有任务正在转换、等待或暂停，也没有窗口等待您操作时关机"));
+    form.Perform(WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
 }
 
 TEST_F(MainWindowRunTest, TheWizardsMakeTasksOfTheCurrentRun) {

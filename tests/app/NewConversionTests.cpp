@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -167,6 +170,7 @@ TEST_F(NewConversionTest, AnOutputOutsideAnOutputFolderIsRefusedAtFinish) {
         {"a relative folder", u"relsave/typed.mp4", u"relsave", u"不是以“/”开头的绝对路径"},
         {"a bare name", u"typed.mp4", u"", u"没有填写文件夹"},
         {"a folder below a file", file + u"/typed.mp4", file, u"“" + file + u"”是文件，不是文件夹"},
+        {"a file given as a folder", file + u"/", file, u"“" + file + u"”是文件，不是文件夹"},
     };
     TFormNewConversion& wizard = Wizard();
     ChooseProfile(wizard, kMp4Category, kMp4Profile);
@@ -180,6 +184,41 @@ TEST_F(NewConversionTest, AnOutputOutsideAnOutputFolderIsRefusedAtFinish) {
         EXPECT_TRUE(stop);
         ASSERT_EQ(boxes_.Boxes.size(), 1u);
         EXPECT_EQ(boxes_.Boxes[0].Text, u"输出路径“" + c.folder + u"”不能使用：" + c.cause + u"。");
+    }
+}
+
+// A folder given as the output, with or without its "/" (the root too, or
+// one still to be made), gets the source's name with the profile's suffix in
+// it at the finish, the first free one.
+TEST_F(NewConversionTest, AFolderGivenAsTheOutputGetsTheSourcesNameInIt) {
+    const String folder = File("saved"), taken = File("taken");
+    ForceDirectories(folder);
+    ForceDirectories(taken);
+    std::ofstream((taken + u"/typed.mp4").ToUtf8()) << "taken";
+    const bool rootWritable = ::faccessat(AT_FDCWD, "/", W_OK | X_OK, AT_EACCESS) == 0;
+    const struct {
+        const char* what;
+        String given, output;
+        bool accepted;
+    } cases[] = {
+        {"a folder with its slash", folder + u"/", folder + u"/typed.mp4", true},
+        {"a folder without it", folder, folder + u"/typed.mp4", true},
+        {"a folder to be made", folder + u"/new/", folder + u"/new/typed.mp4", true},
+        {"a folder holding the name", taken, taken + u"/typed_1.mp4", true},
+        {"the root", u"/", u"/typed.mp4", rootWritable},
+    };
+    TFormNewConversion& wizard = Wizard();
+    ChooseProfile(wizard, kMp4Category, kMp4Profile);
+    wizard.edtSource->SetFileName(Clip("typed.avi"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes_.Boxes.clear();
+        wizard.edtSavePath->SetFileName(c.given);
+        bool stop = false;
+        wizard.pgSettings->OnFinishButtonClick(nullptr, stop);
+        EXPECT_EQ(stop, !c.accepted);
+        EXPECT_EQ(boxes_.Boxes.size(), c.accepted ? 0u : 1u);
+        EXPECT_EQ(wizard.edtSavePath->FileName(), c.output);
     }
 }
 

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -35,6 +37,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/MessagePump.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/Timer.h"
 #include "platform/win/paint/Paint.h"
 #include "treeview/ViewStringTree.h"
 
@@ -864,8 +867,9 @@ TEST_F(TaskRunner, TheLogKeepsItsLast51LinesInOrder) {
     EXPECT_EQ(Column(Format("select Log from Conversions where ID=%d", {task->ID()})), task->Log()->Text());
 }
 
-// The computer goes off when the last running task finishes, paused ones or not.
-TEST_F(TaskRunner, ShutdownWhenDoneWaitsForTheRunningTasksOnly) {
+// The computer goes off when the last task finishes: not while another
+// runs, nor while another is paused; once that one has gone on and finished.
+TEST_F(TaskRunner, ShutdownWhenDoneWaitsForTheRunningAndPausedTasks) {
     TRecordingPowerOff powerOff;
     const TPowerOffExecutorScope installed(powerOff);
     GlobalConfiguration()->SetShutdownWhenDone(true);
@@ -883,11 +887,55 @@ TEST_F(TaskRunner, ShutdownWhenDoneWaitsForTheRunningTasksOnly) {
         bool freed = false;
         finishing->AddDestroyObserver([&](TNodeObject*) { freed = true; });
         ASSERT_TRUE(PumpUntil([&] { return freed; }));
-        if (anotherRunning) EXPECT_TRUE(powerOff.calls.empty());
-        else EXPECT_EQ(powerOff.calls, (std::vector<std::pair<uint32_t, uint32_t>>{{1u, 0x40000u}}));
-        other->Stop();
-        ASSERT_TRUE(WaitEnded(other));
+        EXPECT_TRUE(powerOff.calls.empty());
+        if (anotherRunning) {
+            other->Stop();
+            ASSERT_TRUE(WaitEnded(other));
+            continue;
+        }
+        bool otherFreed = false;
+        other->AddDestroyObserver([&](TNodeObject*) { otherFreed = true; });
+        other->Resume();
+        ASSERT_TRUE(PumpUntil([&] { return otherFreed; }));
+        EXPECT_EQ(powerOff.calls, (std::vector<std::pair<uint32_t, uint32_t>>{{1u, 0x40000u}}));
     }
+}
+
+// The last task finishing while a window waits for the user (a form shown
+// modal) asks no power-off; once the window has closed with no task added,
+// the program's loop asks it, once.
+TEST_F(TaskRunner, ShutdownWhenDoneWaitsUntilTheWindowThatWaitsForTheUserCloses) {
+    TRecordingPowerOff powerOff;
+    const TPowerOffExecutorScope installed(powerOff);
+    GlobalConfiguration()->SetShutdownWhenDone(true);
+    const auto settings = Settings(clip_);
+    TAVTask* task = AddTask(shell_.root, settings.get(), &slots_);
+    bool finished = false;
+    task->AddDestroyObserver([&](TNodeObject*) { finished = true; });
+    const auto window = std::make_unique<TForm>(nullptr);
+    // The window closes once the task has finished (or gives up after two minutes).
+    std::optional<size_t> askedWhileUp;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    auto* look = new TTimer(window.get());
+    look->SetInterval(50);
+    look->SetOnTimer([&](TObject*) {
+        if (!finished && std::chrono::steady_clock::now() < deadline) return;
+        if (finished) askedWhileUp = powerOff.calls.size();
+        window->SetModalResult(mrCancel);
+    });
+    window->ShowModal();
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(askedWhileUp, 0u) << "asked while the window waits";
+    const auto until = [&](const std::function<bool()>& done) {
+        return PumpUntil([&] {
+            Application().ProcessMessages();
+            return done();
+        });
+    };
+    EXPECT_TRUE(until([&] { return !powerOff.calls.empty(); }));
+    const auto later = std::chrono::steady_clock::now() + std::chrono::milliseconds(600);
+    EXPECT_TRUE(until([&] { return std::chrono::steady_clock::now() > later; }));
+    EXPECT_EQ(powerOff.calls.size(), 1u);
 }
 
 } // namespace

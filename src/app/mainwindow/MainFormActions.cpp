@@ -74,6 +74,8 @@ void TFormMain::CreateActions() {
         settings->SetShutdownWhenDone(!settings->ShutdownWhenDone());
         mniShutdown->SetChecked(settings->ShutdownWhenDone());
     });
+    // When the power-off comes (PowerOffWhenDone.h), in the user's words.
+    actShutdown->SetHint(u"全部任务完成后关闭计算机：只在没有任务正在转换、等待或暂停，也没有窗口等待您操作时关机");
     actOptions = NewListAction(alMain, u"Options", [] { ShowOptionsDialog(); });
     actAbout = NewListAction(alMain, u"关于", [] { ShowAboutBox(); });
     actHome = NewListAction(alMain, u"Ostrel主页", [] { OpenHomePage(); });

@@ -173,8 +173,5 @@ void TFrameList::DeleteSelected() {
     bool deleteSource = false, deleteConverted = true;
     if (!ConfirmDeleteTasks(deleteSource, deleteConverted)) return;
     const std::vector<TAVTask*> tasks = SelectedTasks();
-    for (auto task = tasks.rbegin(); task != tasks.rend(); ++task) {
-        if (TaskConverts(**task)) (*task)->Stop();
-        else (*task)->DeleteTask(deleteSource, deleteConverted);
-    }
+    for (auto task = tasks.rbegin(); task != tasks.rend(); ++task) (*task)->DeleteTask(deleteSource, deleteConverted);
 }

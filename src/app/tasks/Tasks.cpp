@@ -14,6 +14,7 @@
 #include "app/tasks/FinishAlert.h"
 #include "app/tasks/KeptWrites.h"
 #include "app/tasks/NodeObjectTrees.h"
+#include "app/tasks/PowerOffWhenDone.h"
 #include "app/tasks/RunFailureNotice.h"
 #include "app/tasks/TaskCells.h"
 #include "app/tasks/TaskDatabase.h"
@@ -32,7 +33,6 @@
 #include "platform/rtl/Utf8Lossless.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/stdctrls/ListBox.h"
-#include "support/process/ScProcess.h"
 #include "support/sqlite/SQLiteError.h"
 #include "treeview/BaseViewTree.h"
 
@@ -441,6 +441,8 @@ void TAVTask::ClearLog() {
 
 void TAVTask::DeleteTask(bool deleteSource, bool deleteConverted) {
     if (busy_) {
+        // One that still waits for its slot has converted nothing to keep: it goes once stopped.
+        if (Status() == stWaiting) deleteWhenEnded_ = TDeleteChoice{deleteSource, deleteConverted};
         Stop();
         return;
     }
@@ -463,6 +465,11 @@ void TAVTask::DeleteTask(bool deleteSource, bool deleteConverted) {
             for (const String& file : ExistingOutputFiles(target)) DeleteFileQuietly(file);
     }
     LeaveList();
+}
+
+void TAVTask::DeleteWhenEnded() {
+    const std::optional<TDeleteChoice> choice = std::exchange(deleteWhenEnded_, std::nullopt);
+    if (choice && !busy_ && status_ == stStopped) DeleteTask(choice->source, choice->converted);
 }
 
 void TAVTask::LeaveList() {
@@ -658,6 +665,11 @@ void TAVTask::EndRun(bool filing) {
     if (!filing) lock_.Release();
     ReadFileSizes();
     RefreshTaskRow();
+    // Later, once the calls that ended the run (on this thread too) have done with the task.
+    if (deleteWhenEnded_)
+        QueueLater([self = self_] {
+            if (*self) (*self)->DeleteWhenEnded();
+        });
 }
 
 void TAVTask::TakeUpLastRun() {
@@ -802,11 +814,7 @@ void TAVTask::FileAsFinished() {
     RTL_ASSERT(root, "The task is in no list");
     std::unique_ptr<TAVTask> self = root->ExtractTask(this);
     if (GlobalConfiguration() && GlobalConfiguration()->ShowAlert()) ShowFinishAlert(Settings()->TargetFile());
-    if (GlobalConfiguration() && GlobalConfiguration()->ShutdownWhenDone()) {
-        bool running = false;
-        for (const auto& task : root->Tasks()) running = running || task->Status() == stRunning;
-        if (!running) ShutdownComputer(0);
-    }
+    PowerOffWhenDone(root);
     if (IsShownList(root)) {
         if (OwnNode() && root->TaskListTree()) root->TaskListTree()->RemoveNode(OwnNode());
     } else if (auto* shown = dynamic_cast<TConvertedNode*>(root->OwnerTree() ? FocusedObject(root->OwnerTree()) : nullptr);

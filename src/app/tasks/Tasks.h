@@ -31,8 +31,9 @@
 // stored row is written over.
 //
 // A task whose run is under way (from Start until its worker has ended) is
-// busy: Start refuses it, deleting stops it, and while busy it holds its lock
-// (TaskLock.h) once it has an ID. A stored task that another copy of the
+// busy: Start refuses it, deleting stops it (one still waiting for its slot
+// is deleted once stopped), and while busy it holds its lock (TaskLock.h)
+// once it has an ID. A stored task that another copy of the
 // program runs shows as running and is neither started nor deleted here; one
 // that another copy has filed as finished or deleted leaves the list when it
 // is started or deleted here. A DVD task keeps the stream its source names; a
@@ -274,6 +275,8 @@ private:
     void StoreRunFiguresOnce();
     // Takes the task out of its list and its row out of the shown list; the task goes.
     void LeaveList();
+    // Deletes the task as its deletion while it waited for a slot chose, once that run has ended stopped.
+    void DeleteWhenEnded();
     // The log list box shows the log again when it shows this task's.
     void ShowLogIfListed();
     void RefreshTaskRow();
@@ -309,6 +312,12 @@ private:
     bool fileSizesRequested_ = false;
 
     bool busy_ = false;
+    // The files a deletion while the task waited for a slot chose to delete with it.
+    struct TDeleteChoice {
+        bool source = false;
+        bool converted = false;
+    };
+    std::optional<TDeleteChoice> deleteWhenEnded_;
     int runNumber_ = 0;
     int figuresStoredRun_ = 0;
     int failureReportedRun_ = 0;

@@ -201,13 +201,17 @@ void TFormNewConversion::UpdatePreview() {
     }
 }
 
-void TFormNewConversion::UpdateSavePath() {
-    String name;
+String TFormNewConversion::SourceOutputName() {
     if (OnDvdPage()) {
-        if (TDvdTitle* title = SelectedTitle()) name = DvdOutputName(VolumeLabel(), title->Index());
+        if (TDvdTitle* title = SelectedTitle()) return DvdOutputName(VolumeLabel(), title->Index());
     } else if (const String file = edtSource->FileName(); !file.IsEmpty() && FileExists(file)) {
-        name = ChangeFileExt(file, String());
+        return ChangeFileExt(file, String());
     }
+    return String();
+}
+
+void TFormNewConversion::UpdateSavePath() {
+    const String name = SourceOutputName();
     if (name.IsEmpty()) UpdateSavePathFolder();
     else ProposeOutput(OutputInFolder(edtCategory->CategoryPath(), name));
 }
@@ -237,6 +241,8 @@ void TFormNewConversion::ProposeOutput(const String& base) {
 }
 
 bool TFormNewConversion::OutputAccepted() {
+    if (const String folder = Trim(edtSavePath->FileName()); NamesFolder(folder))
+        if (const String name = SourceOutputName(); !name.IsEmpty()) ProposeOutput(OutputInFolder(folder, name));
     const String output = Trim(edtSavePath->FileName());
     if (OutputFolderRefused(ExtractFileDir(output))) return false;
     String refusal;

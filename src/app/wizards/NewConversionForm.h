@@ -98,6 +98,8 @@ private:
     void PreviewChosenTitle();
     // The preview on Stream, whose opening ended; the marks stay where they fit it.
     void PreviewOpenedTitle(std::shared_ptr<TDvdStream> stream, int title);
+    // The source's name without its extension, or the disc's label and the title's number; empty without either.
+    String SourceOutputName();
     // The source's name (or the title's) in the category's folder, proposed free.
     void UpdateSavePath();
     // The save path in the category's folder, proposed free.
@@ -108,8 +110,9 @@ private:
     String SavePathBase();
     // Shows the first free name of Base with the selected profile's suffix (OutputProposal.h).
     void ProposeOutput(const String& base);
-    // Refuses (with the reason shown) an output in no output folder
-    // (OutputFolderFault), or one that names the source file or is taken.
+    // A folder given as the output (NamesFolder) gets the source's name
+    // proposed in it. Then refuses (with the reason shown) an output in no
+    // output folder (OutputFolderFault), or one that names the source file or is taken.
     bool OutputAccepted();
     // The effects are taken once, when the settings are built.
     void Finish(bool& stop);

@@ -10,6 +10,10 @@ String OutputInFolder(const String& folder, const String& output) {
     return IncludeTrailingPathDelimiter(folder) + ExtractFileName(output);
 }
 
+bool NamesFolder(const String& output) {
+    return !output.IsEmpty() && (ExtractFileName(output).IsEmpty() || DirectoryExists(output));
+}
+
 String OutputBase(const String& output, const String& suffix) {
     if (!suffix.IsEmpty() && output.size() > suffix.size() && SameText(output.substr(output.size() - suffix.size()), suffix))
         return output.substr(0, output.size() - suffix.size());

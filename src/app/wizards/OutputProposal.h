@@ -16,6 +16,8 @@ using TOtherTarget = std::function<bool(const String& output)>;
 String DvdOutputName(const String& label, int title);
 // The file-name part of Output in Folder.
 String OutputInFolder(const String& folder, const String& output);
+// Whether Output, as given, names a folder rather than a file: it ends in "/" or is an existing folder.
+bool NamesFolder(const String& output);
 // Output without Suffix when it ends with it, else without its extension.
 String OutputBase(const String& output, const String& suffix);
 // Why a task may not write Output: another task names it, or a file of it

@@ -82,12 +82,17 @@ public:
     TChildProgram& Program() { return program_; }
     bool Ready() { return program_.Started() && program_.WaitForReady(); }
 
-    // Runs Command and answers what it said (neither samples nor alerts) up to its "done".
-    std::vector<TDriverRecord> Run(const TDriverRecord& command) {
+    // Writes Command without waiting for it; its line.
+    std::string Send(const TDriverRecord& command) {
         std::string line;
         for (const std::string& field : command) line += (line.empty() ? "" : "\t") + field;
-        const size_t from = Records().size();
         if (!program_.Write(line + "\n")) ADD_FAILURE() << "the driver took no command " << line;
+        return line;
+    }
+    // Runs Command and answers what it said (neither samples nor alerts) up to its "done".
+    std::vector<TDriverRecord> Run(const TDriverRecord& command) {
+        const size_t from = Records().size();
+        const std::string line = Send(command);
         std::vector<TDriverRecord> said;
         const bool done = program_.WaitUntil([&] {
             said.clear();

@@ -1099,8 +1099,10 @@ TEST_F(DriverTest, ARightClickOnARowOpensTheTaskMenuForThatRow) {
     EXPECT_EQ(driver.Quit(), 0);
 }
 
-TEST_F(DriverTest, ShutdownWhenDoneAsksOnceWhenTheLastRunningTaskEndsBesideAPausedOne) {
-    const std::string a = Clip("a.avi", 60, true), b = Clip("b.avi", 6, true);
+// "完成后关机": no power-off while a paused task waits to go on, though the
+// one beside it finished; one once the paused one has gone on and finished.
+TEST_F(DriverTest, ShutdownWhenDoneWaitsForAPausedTaskAndAsksOnceItHasFinished) {
+    const std::string a = Clip("a.avi", 60, true), b = Clip("b.avi", 2);
     TDriverSession driver(home_, {kOneProcessor});
     ASSERT_TRUE(driver.Ready());
     NewCategory(driver, "测试");
@@ -1111,13 +1113,39 @@ TEST_F(DriverTest, ShutdownWhenDoneAsksOnceWhenTheLastRunningTaskEndsBesideAPaus
     ASSERT_TRUE(driver.WaitForSample([](const TDriverSample& s) { return Listed(s, "a.avi", "paused"); }));
     Convert(driver, b, "测试");
     ASSERT_TRUE(driver.WaitForSample([](const TDriverSample& s) { return !s.Find("b.avi"); }));
-    ASSERT_TRUE(driver.WaitFor("poweroff"));
-    EXPECT_TRUE(Act(driver, "stop", "a.avi"));
-    ASSERT_TRUE(driver.WaitForSample([](const TDriverSample& s) { return Listed(s, "a.avi", "stopped"); }));
+    Screen(driver, "shutdown-paused");
+    EXPECT_TRUE(driver.All("poweroff").empty()) << driver.Said();
+    EXPECT_TRUE(Act(driver, "start", "a.avi"));
+    ASSERT_TRUE(driver.WaitForSample([](const TDriverSample& s) { return s.tasks.empty(); })) << driver.Said();
+    ASSERT_TRUE(driver.WaitFor("poweroff")) << driver.Said();
     EXPECT_EQ(driver.Quit(), 0);
     EXPECT_EQ(driver.All("poweroff").size(), 1u);
     EXPECT_NE(FileText(home_ / "Config" / "Config.Xml").find("<ShutdownWhenDone>1</ShutdownWhenDone>"),
               std::string::npos);
+}
+
+// "完成后关机" while the user adds the next task: the last run ends with the
+// wizard up, which asks no power-off; the task the wizard adds finishing does, once.
+TEST_F(DriverTest, ShutdownWhenDoneWaitsForTheWizardAndAsksOnceTheTaskItAddedHasFinished) {
+    const std::string c = Clip("c.avi", 1), d = Clip("d.avi", 1);
+    std::optional<THeldSlots> slots(std::in_place, home_, 2);
+    TDriverSession driver(home_, {kOneProcessor});
+    ASSERT_TRUE(driver.Ready());
+    NewCategory(driver, "测试");
+    EXPECT_EQ(TDriverSession::Find(driver.Run({"shutdown-when-done"}), "shutdown-when-done").value()[1], "1");
+    Convert(driver, c, "测试");
+    ASSERT_TRUE(driver.WaitForSample([](const TDriverSample& s) { return Listed(s, "c.avi", "waiting"); }));
+    const size_t commandsDone = driver.All("done").size();
+    driver.Send({"convert-after-run", d, "测试", kProfiles, kProfile, "-"});
+    ASSERT_TRUE(driver.WaitFor("wizard-waits")) << driver.Said();
+    slots.reset();
+    ASSERT_TRUE(driver.WaitFor("done", commandsDone + 1)) << driver.Said();
+    EXPECT_TRUE(driver.All("poweroff").empty()) << driver.Said();
+    ASSERT_EQ(driver.All("task").size(), 2u) << driver.Said();
+    ASSERT_TRUE(driver.WaitForSample([](const TDriverSample& s) { return s.tasks.empty(); })) << driver.Said();
+    ASSERT_TRUE(driver.WaitFor("poweroff")) << driver.Said();
+    EXPECT_EQ(driver.Quit(), 0);
+    EXPECT_EQ(driver.All("poweroff").size(), 1u);
 }
 
 // A disc's title converts as a user picks it: the disc's image, or the

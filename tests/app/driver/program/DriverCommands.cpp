@@ -299,13 +299,21 @@ bool ChooseDvdTitle(TFormNewConversion& wizard, const std::vector<std::string>& 
     return true;
 }
 
-// "convert" (a file) and "dvd" (a disc's title).
+// A task of the current run converts, waits or is paused.
+bool RunPending(TFormMain& form) {
+    return std::ranges::any_of(form.FrameExplorer->Root()->Tasks(), [](const auto& task) {
+        const TAVTaskStatus status = task->Status();
+        return status == stRunning || status == stWaiting || status == stPaused;
+    });
+}
+
+// "convert" (a file), "convert-after-run" (a file once the run has ended) and "dvd" (a disc's title).
 void Convert(TFormMain& form, const std::vector<std::string>& fields) {
     const String clip = Field(fields, 1), category = Field(fields, 2), profiles = Field(fields, 3),
                  profile = Field(fields, 4);
     const std::string shots = Shots(fields, 5);
     const bool dvd = fields[0] == "dvd";
-    const size_t before = form.FrameExplorer->Root()->Tasks().size();
+    size_t before = form.FrameExplorer->Root()->Tasks().size();
     ShowRoot(form);
     form.FrameList->vstTaskList->SetFocus();
     RunInModalLoops(
@@ -317,6 +325,12 @@ void Convert(TFormMain& form, const std::vector<std::string>& fields) {
                      [&] { AnswerFileDialog(clip); },
                      [&] {
                          TFormNewConversion& wizard = Up<TFormNewConversion>();
+                         if (fields[0] == "convert-after-run") {
+                             DriverSay({"wizard-waits"});
+                             WaitWhile([&] { return RunPending(form); }, "the run did not end");
+                             // The run's tasks that finished meanwhile have left the list.
+                             before = form.FrameExplorer->Root()->Tasks().size();
+                         }
                          if (dvd && !ChooseDvdTitle(wizard, fields, 6)) {
                              DriverSay({"cancelled"});
                              wizard.wizNewConversion->ButtonCancel()->Control()->Click();
@@ -506,7 +520,7 @@ long long FillStore() {
 void RunDriverCommand(TFormMain& form, const std::vector<std::string>& fields) {
     const std::string& name = fields.at(0);
     if (name == "category") Category(form, fields);
-    else if (name == "convert" || name == "dvd") Convert(form, fields);
+    else if (name == "convert" || name == "convert-after-run" || name == "dvd") Convert(form, fields);
     else if (name == "batch" || name == "batch-folder") Batch(form, fields);
     else if (name == "pause" || name == "start" || name == "stop") TaskAction(form, fields);
     else if (name == "popup") Popup(form, fields);

@@ -9,6 +9,12 @@
 //                                  Ctrl+N, the clip chosen in the file dialog,
 //                                  the profile and the category chosen, "开始转!"
 //                                  -> preview TEXT, task TARGET
+//   convert-after-run CLIP CATEGORY PROFILES PROFILE SHOTS
+//                                  as convert, with the wizard kept up once the
+//                                  clip is chosen until no task of the current
+//                                  run converts, waits or is paused (its loop
+//                                  serving the program meanwhile)
+//                                  -> wizard-waits, then as convert
 //   dvd DISC CATEGORY PROFILES PROFILE SHOTS TITLE FIRST LAST
 //                                  as convert, with a disc's image or VIDEO_TS.IFO
 //                                  chosen: once the DVD page's scan has answered,
