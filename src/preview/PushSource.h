@@ -175,8 +175,8 @@ private:
     AVStream* StreamAt(const std::vector<int>& streams, int current) const;
 
     void BuildVideoGraph();
-    // Links the video filter chain between the video source and Last and configures the graph.
-    void ParseUserChain(AVFilterGraph* graph, AVFilterContext* last);
+    // Links the video filter chain between First and Last and configures the graph.
+    void ParseUserChain(AVFilterGraph* graph, AVFilterContext* first, AVFilterContext* last);
     // Rebuilds the audio graph and gives the audio pin the format its sink puts out.
     void BuildAudioGraph();
     // Under the decoder lock, with the decode thread running.
