@@ -1,8 +1,9 @@
 #include "engine/PictureTurn.h"
 
 #include <cstdlib>
-#include <memory>
 #include <utility>
+
+#include "engine/AVPointers.h"
 
 namespace {
 
@@ -58,10 +59,7 @@ void ShownPictureSize(const AVStream& stream, int& width, int& height) {
 
 bool TurnUpright(const TPictureTurn& turn, AVFrame& picture) {
     if (turn.steps.empty()) return true;
-    struct TGraphFree {
-        void operator()(AVFilterGraph* graph) const { avlib::avfilter_graph_free(&graph); }
-    };
-    const std::unique_ptr<AVFilterGraph, TGraphFree> graph(avlib::avfilter_graph_alloc());
+    const TFilterGraphPtr graph(avlib::avfilter_graph_alloc());
     if (!graph) return false;
     graph->nb_threads = 1;
     const AVRational aspect = picture.sample_aspect_ratio.num > 0 ? picture.sample_aspect_ratio : AVRational{1, 1};

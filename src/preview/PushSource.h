@@ -36,11 +36,6 @@ class TStream;
 
 inline constexpr TGUID CLSID_FFPushSource = TGUID::Parse("{9610224B-8441-41AE-97D1-8C496F8F5D71}");
 
-struct TFilterGraphFree {
-    void operator()(AVFilterGraph* graph) const { avlib::avfilter_graph_free(&graph); }
-};
-using TFilterGraphPtr = std::unique_ptr<AVFilterGraph, TFilterGraphFree>;
-
 class TFFPushSource : public TImplements<TBCSourceSeeking, IAVConfig, IFileSourceFilter> {
 public:
     explicit TFFPushSource(const String& name) : TFFPushSource(name, CLSID_FFPushSource) {}

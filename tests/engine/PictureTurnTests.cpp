@@ -2,7 +2,8 @@
 // matrix) converts into upright pictures: at the source's own size with its
 // sides exchanged by a quarter turn, into a fixed size fitted at the upright
 // picture's shape, the user's effects working on the upright picture, and
-// the output states no turn of its own (its pictures are upright).
+// the output states no turn of its own (its pictures are upright); a stream
+// copy keeps the source's turn with its stored pictures.
 
 #include <gtest/gtest.h>
 
@@ -138,6 +139,21 @@ TEST(PictureTurnTest, TurnedSourcesConvertUprightAtTheirOwnAndAFixedSize) {
                                               : TPictureArea{0, 0, kFrameWidth, kFrameHeight};
         ExpectConverted(fixed, fitted, turn);
     }
+}
+
+TEST(PictureTurnTest, AStreamCopyKeepsTheTurnOfItsStoredPictures) {
+    const String source = TestFolder() + u"turned.mp4";
+    TTestTrack track = VideoTrack(kStoredWidth, kStoredHeight);
+    track.displayMatrix = Matrix(0, 1, -1, 0);
+    WriteTestMedia(source, {track});
+    const String copy = TestFolder() + u"copy.mp4";
+    const auto copyPictures = [](TAVConvertOptions& options) { options.VideoOptions()->SetVideoStreamCopy(true); };
+    ASSERT_EQ(Convert(source, copy, copyPictures), String());
+    const TTestMediaInfo info = ReadTestMedia(copy);
+    const TTestStreamInfo* video = info.Find(AVMEDIA_TYPE_VIDEO);
+    ASSERT_TRUE(video);
+    EXPECT_EQ(video->width, kStoredWidth);
+    EXPECT_TRUE(video->turned);
 }
 
 } // namespace
