@@ -1,12 +1,16 @@
 // Run by hand: ostrel-trial-media <folder> writes media for trying the program
 // as a user would, made by the tests' own generator: sources that share a base
 // name, a long numbered clip for cut marks, odd sizes down to one pixel,
-// portrait, 60 pictures a second, 5.1, 8 kHz mono, two audio tracks, no audio,
-// a cut-short file, bytes that are no media, a program stream whose sound
-// runs 3 s past its pictures, a DVD-Video image, and an encrypted disc as it
-// reads without a decryption library (its folder, its image and one of its
-// video objects on its own), under Chinese names with blanks.
+// portrait (stored upright, and stored on its side with a phone's track
+// matrix that turns it for showing), 60 pictures a second, 5.1, 8 kHz mono,
+// two audio tracks, no audio, a cut-short file, bytes that are no media, a
+// program stream whose sound runs 3 s past its pictures, a DVD-Video image,
+// and an encrypted disc as it reads without a decryption library (its
+// folder, its image and one of its video objects on its own), under Chinese
+// names with blanks.
 
+#include <array>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -35,6 +39,14 @@ TTestTrack Numbered(TTestTrack track) {
     return track;
 }
 
+// Stored 1280 x 720 and shown 720 x 1280 by its track matrix (a quarter turn
+// clockwise), as a phone held upright records: drawn as shown.
+TTestTrack PhoneHeldUpright(TTestTrack track) {
+    track.displayMatrix = std::array<int32_t, 9>{0, 1 << 16, 0, -(1 << 16), 0, 0, 0, 0, 1 << 30};
+    track.drawnAsShown = true;
+    return track;
+}
+
 TTestTrack Lasting(TTestTrack track, double seconds) {
     track.length = seconds;
     return track;
@@ -52,6 +64,9 @@ std::vector<TTrialClip> TrialClips() {
         {"同名/b/x.mkv", {video, stereo}, 50},
         {"long-120s.mp4", {video, stereo}, 1200},
         {"竖屏 视频 720x1280.mp4", {Numbered(VideoTrack(720, 1280, "mpeg4", 30)), stereo}, 80},
+        {"手机 竖拍 1280x720 转90度.mp4",
+         {PhoneHeldUpright(Numbered(VideoTrack(1280, 720, "mpeg4", 30))), stereo},
+         80},
         {"奇怪 尺寸 350x198.mkv", {Numbered(VideoTrack(350, 198, "mpeg4", 25)), stereo}, 50},
         {"每秒 60 帧.mp4", {Numbered(VideoTrack(1280, 720, "mpeg4", 60)), stereo}, 50},
         {"环绕声 5.1.mkv", {video, AudioTrack(6, "aac", 48000)}, 50},

@@ -20,12 +20,16 @@ struct TScalerFree {
 struct TInOutFree {
     void operator()(AVFilterInOut* list) const { avlib::avfilter_inout_free(&list); }
 };
+struct TFilterGraphFree {
+    void operator()(AVFilterGraph* graph) const { avlib::avfilter_graph_free(&graph); }
+};
 
 using TCodecContextPtr = std::unique_ptr<AVCodecContext, TCodecContextFree>;
 using TFramePtr = std::unique_ptr<AVFrame, TFrameFree>;
 using TPacketPtr = std::unique_ptr<AVPacket, TPacketFree>;
 using TScalerPtr = std::unique_ptr<SwsContext, TScalerFree>;
 using TInOutPtr = std::unique_ptr<AVFilterInOut, TInOutFree>;
+using TFilterGraphPtr = std::unique_ptr<AVFilterGraph, TFilterGraphFree>;
 
 // Raise EOutOfMemory when FFmpeg has none to give.
 TFramePtr NewFrame();

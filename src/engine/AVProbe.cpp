@@ -6,6 +6,7 @@
 #include "engine/AVPointers.h"
 #include "engine/AVUtils.h"
 #include "engine/InputFaults.h"
+#include "engine/PictureTurn.h"
 #include "engine/StatedLength.h"
 #include "engine/StreamProtocol.h"
 #include "platform/rtl/Exceptions.h"
@@ -103,6 +104,7 @@ void TAVProbe::Examine(int index) {
         videoCodec_ = decoder->name;
         videoWidth_ = context->width;
         videoHeight_ = context->height;
+        ShownPictureSize(stream, videoWidth_, videoHeight_);
         videoBitrate_ = static_cast<int>(context->bit_rate);
         frameRate_ = av_q2d(stream.r_frame_rate);
     } else {
@@ -120,7 +122,7 @@ void TAVProbe::MakeThumbnail(int videoIndex) {
     const TCodecContextPtr decoder = OpenDecoder(stream, avlib::avcodec_find_decoder(stream.codecpar->codec_id));
     const TFramePtr frame(avlib::av_frame_alloc());
     if (!decoder || !frame || !DecodePicture(decoder.get(), videoIndex, frame.get())) return;
-    if (frame->width <= 0 || frame->height <= 0) return;
+    if (frame->width <= 0 || frame->height <= 0 || !TurnUpright(PictureTurnOf(stream), *frame)) return;
 
     int width, height;
     FitInto(frame->width, frame->height, thumbnailWidth_, thumbnailHeight_, width, height);

@@ -9,6 +9,7 @@
 #include "engine/AVUtils.h"
 #include "engine/ChannelLayouts.h"
 #include "engine/ConversionRun.h"
+#include "engine/PictureTurn.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
 
@@ -136,7 +137,11 @@ int ConfigureSource(const TTranscodeFilterGraph& graph, TInputFilter& input, con
                     : Printf("channels=%d", ist.channelLayout.nb_channels);
     }
     int result = CreateFilter(graph.graph, type, name, args, input.filter);
-    if (result >= 0) result = avlib::avfilter_link(input.filter, 0, pad.filter_ctx, static_cast<unsigned>(pad.pad_idx));
+    // The user's filters, sizes and fitting work on the upright picture.
+    AVFilterContext* last = input.filter;
+    if (result >= 0 && ist.stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO)
+        result = AppendPictureTurn(graph.graph, PictureTurnOf(*ist.stream), name, last);
+    if (result >= 0) result = avlib::avfilter_link(last, 0, pad.filter_ctx, static_cast<unsigned>(pad.pad_idx));
     return result;
 }
 

@@ -45,6 +45,16 @@ AVRational CopyTimeBase(const AVOutputFormat& format, const AVStream& source, in
     return timeBase;
 }
 
+// Copied pictures are stored as the source's: they keep its turn for showing.
+void CopyDisplayMatrix(const AVStream& source, AVStream& copy) {
+    size_t size = 0;
+    const uint8_t* matrix = avlib::av_stream_get_side_data(&source, AV_PKT_DATA_DISPLAYMATRIX, &size);
+    if (!matrix) return;
+    uint8_t* copied = avlib::av_stream_new_side_data(&copy, AV_PKT_DATA_DISPLAYMATRIX, size);
+    if (!copied) throw EOutOfMemory("Out of memory");
+    std::memcpy(copied, matrix, size);
+}
+
 // The "threads" option of a codec whose thread count is left to the converter.
 std::string SharedCodecThreads(const TConversionRun& run) {
     return SharedThreadCount(ConversionsAtOnce(run.slots), AvailableCores());
@@ -121,6 +131,7 @@ void TTranscoder::SetUpStreamCopy(TOutputStream& ost, const TInputStream& ist) {
         par.sample_aspect_ratio = ost.stream->sample_aspect_ratio = aspect;
         ost.stream->avg_frame_rate = ist.stream->avg_frame_rate;
         ost.stream->r_frame_rate = ist.stream->r_frame_rate;
+        CopyDisplayMatrix(*ist.stream, *ost.stream);
         break;
     }
     case AVMEDIA_TYPE_AUDIO:

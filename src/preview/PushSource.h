@@ -36,11 +36,6 @@ class TStream;
 
 inline constexpr TGUID CLSID_FFPushSource = TGUID::Parse("{9610224B-8441-41AE-97D1-8C496F8F5D71}");
 
-struct TFilterGraphFree {
-    void operator()(AVFilterGraph* graph) const { avlib::avfilter_graph_free(&graph); }
-};
-using TFilterGraphPtr = std::unique_ptr<AVFilterGraph, TFilterGraphFree>;
-
 class TFFPushSource : public TImplements<TBCSourceSeeking, IAVConfig, IFileSourceFilter> {
 public:
     explicit TFFPushSource(const String& name) : TFFPushSource(name, CLSID_FFPushSource) {}
@@ -175,8 +170,8 @@ private:
     AVStream* StreamAt(const std::vector<int>& streams, int current) const;
 
     void BuildVideoGraph();
-    // Links the video filter chain between the video source and Last and configures the graph.
-    void ParseUserChain(AVFilterGraph* graph, AVFilterContext* last);
+    // Links the video filter chain between First and Last and configures the graph.
+    void ParseUserChain(AVFilterGraph* graph, AVFilterContext* first, AVFilterContext* last);
     // Rebuilds the audio graph and gives the audio pin the format its sink puts out.
     void BuildAudioGraph();
     // Under the decoder lock, with the decode thread running.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/CodecLock.h"
+#include "engine/PictureTurn.h"
 #include "platform/media/MediaFormats.h"
 #include "platform/rtl/Format.h"
 #include "preview/PushPinBitmap.h"
@@ -87,23 +88,27 @@ void TFFPushSource::BuildVideoGraph() {
                                      AV_OPT_SEARCH_CHILDREN);
     });
     videoSource_ = source;
+    // The user's chain works on the upright picture.
+    AVFilterContext* first = source;
+    if (AppendPictureTurn(graph.get(), PictureTurnOf(*videoStream_), "preview", first) < 0)
+        throw Exception("Can not create filter");
     AVFilterContext* last = sink;
     if (frameRate_ != 0) {
         last = CreateFilter(graph.get(), "fps", "fps", FrameRateFilterArgs(frameRate_).ToUtf8(),
                             "Can not create fps filter");
         if (avlib::avfilter_link(last, 0, sink, 0) < 0) throw Exception("can not link filter");
     }
-    ParseUserChain(graph.get(), last);
+    ParseUserChain(graph.get(), first, last);
     videoSink_ = sink;
     videoGraph_ = std::move(graph);
 }
 
-void TFFPushSource::ParseUserChain(AVFilterGraph* graph, AVFilterContext* last) {
+void TFFPushSource::ParseUserChain(AVFilterGraph* graph, AVFilterContext* first, AVFilterContext* last) {
     const String chain = Trim(videoFilters_);
     if (!chain.empty()) {
-        if (!ParseChain(graph, videoFilters_.ToUtf8(), videoSource_, last))
+        if (!ParseChain(graph, videoFilters_.ToUtf8(), first, last))
             throw Exception(Format(u"Parse Graph Failed with Filter %s", {videoFilters_}));
-    } else if (avlib::avfilter_link(videoSource_, 0, last, 0) < 0) {
+    } else if (avlib::avfilter_link(first, 0, last, 0) < 0) {
         throw Exception("line filter failed");
     }
     if (avlib::avfilter_graph_config(graph, nullptr) < 0) throw Exception("config graph failed");

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -177,10 +178,45 @@ void FillPicture(AVFrame& frame, TTestPictures pictures, int index, int second) 
         FillArea(frame, 0, 0, frame.width, frame.height, {TestPictureLuma(index), 128, 128});
         return;
     }
+    if (pictures == TTestPictures::Corners) {
+        const int side = std::min(frame.width, frame.height) / 3;
+        FillArea(frame, 0, 0, frame.width, frame.height, {16, 128, 128});
+        FillArea(frame, 0, 0, side, side, {235, 128, 128});
+        FillArea(frame, frame.width - side, 0, side, side, {128, 128, 128});
+        return;
+    }
     FillArea(frame, 0, 0, frame.width, frame.height, TestSecondColour(second));
     for (int bit = 0; bit < kTestIndexBits; ++bit) {
         const TTestColour block = index >> bit & 1 ? TTestColour{235, 128, 128} : TTestColour{16, 128, 128};
         FillArea(frame, bit * kTestIndexBlock, 0, kTestIndexBlock, kTestIndexBlock, block);
+    }
+}
+
+int Sign(int32_t value) { return (value > 0) - (value < 0); }
+
+// A quarter turn: a shown picture's width is the stored one's height.
+bool SidesExchanged(const std::array<int32_t, 9>& matrix) {
+    return std::llabs(matrix[1]) + std::llabs(matrix[3]) > std::llabs(matrix[0]) + std::llabs(matrix[4]);
+}
+
+// Stores Shown into Stored (both planar YUV of one format) turned back by
+// Matrix: each stored pixel (p, q) takes the shown pixel at (a p + c q, b p + d q),
+// each sign counted only, shifted into the picture.
+void StoreTurnedBack(const AVFrame& shown, AVFrame& stored, const std::array<int32_t, 9>& matrix) {
+    const int a = Sign(matrix[0]), b = Sign(matrix[1]), c = Sign(matrix[3]), d = Sign(matrix[4]);
+    int shiftX = 0, shiftY = 0;
+    avlib::av_pix_fmt_get_chroma_sub_sample(static_cast<AVPixelFormat>(stored.format), &shiftX, &shiftY);
+    for (int plane = 0; plane < 3; ++plane) {
+        const int sx = plane ? shiftX : 0, sy = plane ? shiftY : 0;
+        const int shownWidth = -((-shown.width) >> sx), shownHeight = -((-shown.height) >> sy);
+        const int width = -((-stored.width) >> sx), height = -((-stored.height) >> sy);
+        const int x0 = a < 0 || c < 0 ? shownWidth - 1 : 0, y0 = b < 0 || d < 0 ? shownHeight - 1 : 0;
+        for (int q = 0; q < height; ++q)
+            for (int p = 0; p < width; ++p) {
+                const int x = std::clamp(x0 + a * p + c * q, 0, shownWidth - 1);
+                const int y = std::clamp(y0 + b * p + d * q, 0, shownHeight - 1);
+                stored.data[plane][q * stored.linesize[plane] + p] = shown.data[plane][y * shown.linesize[plane] + x];
+            }
     }
 }
 
@@ -266,6 +302,12 @@ void OpenTrack(TEncodedTrack& out, AVFormatContext* context, int frames) {
     out.stream->time_base = encoder.time_base;
     out.stream->sample_aspect_ratio = encoder.sample_aspect_ratio;
     Check(avlib::avcodec_parameters_from_context(out.stream->codecpar, &encoder), "copying parameters");
+    if (track.displayMatrix) {
+        const size_t size = sizeof(*track.displayMatrix);
+        uint8_t* matrix = avlib::av_stream_new_side_data(out.stream, AV_PKT_DATA_DISPLAYMATRIX, size);
+        if (!matrix) throw Exception("test media: no display matrix");
+        std::memcpy(matrix, track.displayMatrix->data(), size);
+    }
 }
 
 // Encodes the track's next subtitle: a rectangle of palette colour 1 (opaque white) over colour 0 (clear).
@@ -326,7 +368,22 @@ void EncodeNext(TEncodedTrack& out, AVFormatContext* context, AVFrame* frame, AV
         frame->height = encoder.height;
         Check(avlib::av_frame_get_buffer(frame, 0), "allocating a picture");
         const int64_t second = (frame->pts - out.first) * encoder.time_base.num / encoder.time_base.den;
-        FillPicture(*frame, out.track->pictures, static_cast<int>(out.done), static_cast<int>(second));
+        const auto fill = [&](AVFrame& picture) {
+            FillPicture(picture, out.track->pictures, static_cast<int>(out.done), static_cast<int>(second));
+        };
+        if (out.track->drawnAsShown && out.track->displayMatrix) {
+            const std::array<int32_t, 9>& matrix = *out.track->displayMatrix;
+            const TFramePtr shown = NewFrame();
+            shown->format = frame->format;
+            const bool exchanged = SidesExchanged(matrix);
+            shown->width = exchanged ? frame->height : frame->width;
+            shown->height = exchanged ? frame->width : frame->height;
+            Check(avlib::av_frame_get_buffer(shown.get(), 0), "allocating a picture");
+            fill(*shown);
+            StoreTurnedBack(*shown, *frame, matrix);
+        } else {
+            fill(*frame);
+        }
         ++out.done;
     } else {
         const int chunk = encoder.frame_size > 0 ? encoder.frame_size : 1024;
@@ -435,6 +492,10 @@ TTestMediaInfo ReadTestMedia(const String& path) {
         stream.aspect = par.sample_aspect_ratio;
         stream.frameRate = av_q2d(context->streams[i]->r_frame_rate);
         stream.timeBase = context->streams[i]->time_base;
+        constexpr int32_t identity[9] = {1 << 16, 0, 0, 0, 1 << 16, 0, 0, 0, 1 << 30};
+        if (const uint8_t* matrix =
+                avlib::av_stream_get_side_data(context->streams[i], AV_PKT_DATA_DISPLAYMATRIX, nullptr))
+            stream.turned = std::memcmp(matrix, identity, sizeof identity) != 0;
         info.streams.push_back(stream);
     }
     std::vector<TCodecContextPtr> decoders(context->nb_streams);

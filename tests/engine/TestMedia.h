@@ -1,8 +1,10 @@
 #pragma once
 // Media fixtures made by the engine tests themselves.
 
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +38,10 @@ enum class TTestPictures {
     // Grey noise, new in every picture, which no encoder makes small: the
     // track's bytes follow its bit rate.
     Noise,
+    // Black, with a white square in the top-left corner and a grey one in the
+    // top-right, each side a third of the picture's shorter side: where they
+    // are shown tells how the picture was turned or mirrored.
+    Corners,
 };
 inline constexpr int kTestIndexBlock = 16;
 inline constexpr int kTestIndexBits = 8;
@@ -84,6 +90,12 @@ struct TTestTrack {
     std::vector<TTestSubtitle> subtitles;
     TTestPictures pictures = TTestPictures::Grey;
     TTestTone tone = TTestTone::Steady;
+    // The video stream's display matrix (16.16 values, w 2.30), which the MP4
+    // muxer writes as the track matrix: how the pictures are turned for showing.
+    std::optional<std::array<int32_t, 9>> displayMatrix;
+    // The pictures are drawn as shown and stored turned back by the display
+    // matrix, as a phone stores them; else they are drawn as stored.
+    bool drawnAsShown = false;
 };
 TTestTrack VideoTrack(int width, int height, const std::string& codec = "mpeg4", int frameRate = 10);
 TTestTrack AudioTrack(int channels, const std::string& codec = "pcm_s16le", int sampleRate = 8000);
@@ -114,6 +126,8 @@ struct TTestStreamInfo {
     AVRational aspect{0, 1}; // sample aspect ratio
     double frameRate = 0;    // the demuxer's guess, pictures per second
     AVRational timeBase{0, 1};
+    // States a display matrix other than the identity.
+    bool turned = false;
     int packets = 0;
     bool startsWithKeyFrame = false;
     // Presentation times of the packets, seconds, in file order, and which are key frames.
