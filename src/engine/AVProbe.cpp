@@ -7,7 +7,7 @@
 #include "engine/AVUtils.h"
 #include "engine/InputFaults.h"
 #include "engine/PictureTurn.h"
-#include "engine/StatedLength.h"
+#include "engine/PlayDuration.h"
 #include "engine/StreamProtocol.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
@@ -61,8 +61,12 @@ void TAVProbe::Open() {
     if (!Trim(inputFormat_).empty()) format = avlib::av_find_input_format(inputFormat_.ToUtf8().c_str());
     if (const int opened = OpenInput(&context_, fileName_, format, nullptr); opened < 0) {
         const String message = Fmt("Error Opening File! %s: %s", fileName_, AVErrorText(opened));
-        if (OpenFault(opened, fileName_) == TInputFault::Unreadable) throw EOSError(message, AVUNERROR(opened));
-        throw Exception(message);
+        switch (OpenFault(opened, fileName_)) {
+        case TInputFault::Unreadable: throw EOSError(message, AVUNERROR(opened));
+        case TInputFault::CutShort:
+            throw ECutShortSource(InputFaultMessage(TInputFault::CutShort, fileName_) + ": " + AVErrorText(opened));
+        default: throw Exception(message);
+        }
     }
     if (avlib::avformat_find_stream_info(context_, nullptr) < 0) throw Exception("Can not find stream information");
     MendStatedDuration(*context_);

@@ -8,7 +8,12 @@
 
 #include "engine/AVLib.h"
 #include "engine/BGRAImage.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Persistent.h"
+
+// A recognised source that does not open because it is cut short or damaged:
+// the converter's words for it (InputFaults.h), FFmpeg's after a colon.
+RTL_DECLARE_EXCEPTION(ECutShortSource, Exception);
 
 class TAVProbe : public TPersistent {
 public:
@@ -27,7 +32,8 @@ public:
 
     bool Active() const noexcept { return context_ != nullptr; }
     // True opens the source (raises "Error Opening File! <file>: <reason>", an
-    // EOSError when the file is missing or cannot be read, "Can not find
+    // EOSError when the file is missing or cannot be read, an ECutShortSource
+    // when it is cut short or damaged, "Can not find
     // stream information", "Unsupported codec(id=%d) for input stream %d" or
     // "Error while opening codec for input stream %d", leaving it closed);
     // false closes it.

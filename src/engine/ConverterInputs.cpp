@@ -10,7 +10,7 @@
 #include "engine/InputFaults.h"
 #include "engine/InputReader.h"
 #include "engine/ProgramStreamCheck.h"
-#include "engine/StatedLength.h"
+#include "engine/PlayDuration.h"
 #include "engine/StreamProtocol.h"
 #include "platform/rtl/Format.h"
 

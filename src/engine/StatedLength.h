@@ -1,15 +1,14 @@
 #pragma once
-// The length an input's container states, as FFmpeg reads it, mended where
-// its reader counts it otherwise than the rest.
+// The length a media file's container states in bytes, against the bytes the
+// file holds: a file that holds fewer was cut short (a half download), however
+// whole its streams look to the demuxer.
 
-#include "engine/AVLib.h"
+#include "platform/rtl/String.h"
 
-// After avformat_find_stream_info. FFmpeg's ASF reader (WMV, WMA) gives every
-// stream the file's play duration as its own, counted from the file's time
-// zero, and FFmpeg adds it to each stream's start: a file whose streams start
-// late, or that holds one stamped hours in, would read that much longer (and
-// its conversion would end "cut short" before the stated end). Its length runs
-// from its start time to the end of the play duration; the play duration
-// alone where it starts at or past that end (times not counted from zero).
-// Other inputs keep what FFmpeg found.
-void MendStatedDuration(AVFormatContext& context);
+// Whether the file at Path holds fewer bytes than its container states: a
+// WAV's data chunk, an AVI's RIFF chunks (its header and index with them), an
+// MP4 or QuickTime file's top-level boxes, a Matroska file's segment or the
+// file size an FLV's metadata gives, running past the file's end. A length the container marks unknown
+// (a streaming WAV's data size of 0 or 0xFFFFFFFF, a box that runs to the
+// end), a container of no stated length and anything not a plain file say no.
+bool ShorterThanStated(const String& path);

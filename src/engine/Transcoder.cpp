@@ -13,6 +13,7 @@
 #include "engine/Deinterlace.h"
 #include "engine/InputFaults.h"
 #include "engine/InputReader.h"
+#include "engine/StatedLength.h"
 #include "platform/rtl/Format.h"
 
 namespace {
@@ -287,6 +288,7 @@ void TTranscoder::CorrectTimestamps(TInputFile& file, TInputStream& ist, AVPacke
 }
 
 bool TTranscoder::CutShort(const TInputFile& file) const {
+    if (ShorterThanStated(String(file.context->url))) return true;
     // Only a duration the container states is a measure: one guessed from the timestamps near the file's
     // end (program and transport streams) or from its bit rate tells nothing of the file's whole.
     const AVFormatContext& context = *file.context;

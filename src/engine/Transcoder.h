@@ -93,7 +93,8 @@ private:
     int ReadPacket(TInputFile& file, AVPacket* packet);
     int ProcessInput(int fileIndex);
     void CorrectTimestamps(TInputFile& file, TInputStream& ist, AVPacket& packet);
-    // Whether File was cut short: its used audio and video streams all ended
+    // Whether File was cut short: it holds fewer bytes than its container
+    // states (StatedLength.h), or its used audio and video streams all ended
     // well before the duration its container states (a program or transport
     // stream states none). Asked after the end of input has flushed its
     // decoders.

@@ -795,7 +795,8 @@ TEST_F(NewConversionTest, APathTypedInQuotesInTheFileDialogIsTakenWithoutThem) {
 }
 
 // Files the wizard does not take, chosen through the dialog: what the probe
-// refuses, a disc's video objects copied off it encrypted, an image whose
+// refuses, an MP4 cut before the index its writer put at the end, a disc's
+// video objects copied off it encrypted, an image whose
 // video manager does not open, an image whose disc reader cannot run. The
 // source stays and one box says which file and why.
 TEST_F(NewConversionTest, AFileTheWizardRefusesThroughTheDialogIsNotTakenAndOneBoxSaysWhy) {
@@ -803,6 +804,9 @@ TEST_F(NewConversionTest, AFileTheWizardRefusesThroughTheDialogIsNotTakenAndOneB
     const String clip = Clip("kept.avi");
     const String text = File("notes.avi");
     std::ofstream(text.ToUtf8()) << "not a video";
+    const String whole = File("whole.mp4");
+    WriteTestMedia(whole, {VideoTrack(64, 48)}, 20);
+    const String cut = Truncated(whole, 0.5, File("cut.mp4"));
     const String objects = File("VTS_01_1.VOB");
     fs::copy_file((ScrambledDvdCopy(TestDvdSoundFormatsFolder(), "encrypted") + "/VIDEO_TS/VTS_01_1.VOB").ToUtf8(),
                   objects.ToUtf8());
@@ -818,6 +822,8 @@ TEST_F(NewConversionTest, AFileTheWizardRefusesThroughTheDialogIsNotTakenAndOneB
         String box;
     } cases[] = {
         {text, nullptr, u"不支持的文件格式：Error Opening File! " + text + u": Invalid data found when processing input"},
+        {cut, nullptr,
+         u"无法打开源文件：Input file " + cut + u" is cut short or damaged: Invalid data found when processing input"},
         {objects, nullptr, u"光盘已加密，本机没有安装DVD解密库：" + objects},
         {damaged, nullptr,
          u"打不开DVD：The DVD " + damaged + u" cannot be opened: its VIDEO_TS.IFO and VIDEO_TS.BUP are both missing or damaged."},

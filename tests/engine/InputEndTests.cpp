@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -19,15 +22,26 @@
 
 namespace {
 
+// What a container says of its length.
+enum class TStatedLength {
+    // None: a program or transport stream cut between two of its packets is a
+    // whole shorter stream by every measure its bytes give.
+    None,
+    Stated,
+    // Its header's length marked unknown, as a writer that streams it leaves
+    // it: a cut leaves a whole shorter file.
+    MarkedUnknown,
+};
+
 struct TEndingContainer {
     const char* name;
     const char* extension;
+    const char* pictureCodec; // null: sound only
     const char* soundCodec;
     int soundBitRate; // the codec's highest
-    // Its header states its length. A program or transport stream states
-    // none: cut between two of its packets, it is a whole shorter stream by
-    // every measure its bytes give.
-    bool statesLength;
+    int soundRate;
+    TStatedLength length;
+    uint32_t unknownSize = 0; // what marks a WAV's length unknown
 };
 
 struct TEndingShape {
@@ -47,50 +61,88 @@ std::ostream& operator<<(std::ostream& os, const TEndingCase& c) {
 }
 
 std::vector<TEndingCase> EndingCases() {
-    const TEndingContainer containers[] = {{"ProgramStreamMp2", "mpg", "mp2", 384000, false},
-                                           {"ProgramStreamAc3", "mpg", "ac3", 640000, false},
-                                           {"TransportStream", "ts", "ac3", 640000, false},
-                                           {"Matroska", "mkv", "mp2", 384000, true},
-                                           {"Mp4", "mp4", "ac3", 640000, true}};
-    // A cut leaves more than the half second a whole file's streams may fall short of its stated length.
-    const TEndingShape shapes[] = {{"PicturesEnd3sEarly", 1, 4, 1}, {"PicturesEnd10sEarly", 1, 11, 1},
-                                   {"SoundEnds3sEarly", 4, 1, 1},   {"SoundEnds10sEarly", 11, 1, 1},
-                                   {"CutAtHalf", 8, 8, 0.5},        {"CutAtNineTenths", 8, 8, 0.9}};
+    using enum TStatedLength;
+    const TEndingContainer containers[] = {
+        {"ProgramStreamMp2", "mpg", "mpeg2video", "mp2", 384000, 48000, None},
+        {"ProgramStreamAc3", "mpg", "mpeg2video", "ac3", 640000, 48000, None},
+        {"TransportStream", "ts", "mpeg2video", "ac3", 640000, 48000, None},
+        {"Matroska", "mkv", "mpeg2video", "mp2", 384000, 48000, Stated},
+        // Cut before its index, which the writer puts at the end.
+        {"Mp4", "mp4", "mpeg2video", "ac3", 640000, 48000, Stated},
+        // Its index at the start, its pictures and sound in fragments after it.
+        {"FragmentedMp4", "ismv", "mpeg4", "aac", 256000, 48000, Stated},
+        {"Avi", "avi", "mpeg2video", "mp2", 384000, 48000, Stated},
+        {"Flv", "flv", "flv", "aac", 256000, 48000, Stated},
+        {"Wav", "wav", nullptr, "pcm_s16le", 0, 8000, Stated},
+        {"StreamingWav", "wav", nullptr, "pcm_s16le", 0, 8000, MarkedUnknown, 0xFFFFFFFF},
+        {"UnsizedWav", "wav", nullptr, "pcm_s16le", 0, 8000, MarkedUnknown, 0},
+    };
+    const TEndingShape apart[] = {{"PicturesEnd3sEarly", 1, 4, 1},
+                                  {"PicturesEnd10sEarly", 1, 11, 1},
+                                  {"SoundEnds3sEarly", 4, 1, 1},
+                                  {"SoundEnds10sEarly", 11, 1, 1}};
+    const TEndingShape whole{"Whole", 8, 8, 1};
+    // The first two cuts leave more than the half second a whole file's streams may fall short of its
+    // stated length, the last less: only the bytes tell.
+    const TEndingShape cuts[] = {{"CutAtHalf", 8, 8, 0.5}, {"CutAtNineTenths", 8, 8, 0.9}, {"CutNearTheEnd", 8, 8, 0.97}};
     std::vector<TEndingCase> cases;
-    for (const TEndingContainer& container : containers)
-        for (const TEndingShape& shape : shapes)
-            if (shape.kept == 1 || container.statesLength) cases.push_back({container, shape});
+    for (const TEndingContainer& container : containers) {
+        if (container.pictureCodec)
+            for (const TEndingShape& shape : apart) cases.push_back({container, shape});
+        else
+            cases.push_back({container, whole});
+        if (container.length != None)
+            for (const TEndingShape& shape : cuts) cases.push_back({container, shape});
+    }
     return cases;
+}
+
+// Marks the length of the WAV at Path unknown: its data chunk's size becomes Size.
+void MarkWavLengthUnknown(const String& path, uint32_t size) {
+    std::vector<uint8_t> bytes = ReadFileBytes(path);
+    const auto data = std::search(bytes.begin(), bytes.end(), std::begin("data"), std::end("data") - 1);
+    ASSERT_NE(data, bytes.end());
+    for (int i = 0; i < 4; ++i) data[4 + i] = static_cast<uint8_t>(size >> (8 * i));
+    std::ofstream(path.ToUtf8(), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 class InputEnds : public testing::TestWithParam<TEndingCase> {};
 
 // A stream that ends apart from the others is whole; a file whose bytes
-// were cut fails in the converter's words for a cut file, naming it. The
+// were cut fails in the converter's words for a cut file, naming it, unless
+// its container marks its length unknown: it converts what it holds. The
 // streams are dense: the stream that goes on fills more than the end of the
 // file a demuxer looks at to guess the others' lengths.
 TEST_P(InputEnds, AreCutShortOnlyWhereTheBytesWereCut) {
     const auto& [container, shape] = GetParam();
     const String folder = TestFolder();
-    TTestTrack pictures = VideoTrack(160, 120, "mpeg2video", 10);
-    pictures.pictures = TTestPictures::Noise;
-    pictures.bitRate = 5000000;
-    TTestTrack sound = AudioTrack(2, container.soundCodec, 48000);
+    std::vector<TTestTrack> tracks;
+    if (container.pictureCodec) {
+        TTestTrack pictures = VideoTrack(160, 120, container.pictureCodec, 10);
+        pictures.pictures = TTestPictures::Noise;
+        pictures.bitRate = 5000000;
+        pictures.length = shape.pictures;
+        tracks.push_back(pictures);
+    }
+    TTestTrack sound = AudioTrack(2, container.soundCodec, container.soundRate);
     sound.bitRate = container.soundBitRate;
-    pictures.length = shape.pictures;
     sound.length = shape.sound;
+    tracks.push_back(sound);
     String input = folder + "whole." + container.extension;
-    WriteTestMedia(input, {pictures, sound}, 110);
+    WriteTestMedia(input, tracks, 110);
+    if (container.length == TStatedLength::MarkedUnknown) MarkWavLengthUnknown(input, container.unknownSize);
     if (shape.kept < 1) input = Truncated(input, shape.kept, folder + "cut." + container.extension);
 
     const std::string error = Convert(input, folder + "out.mp4").ToUtf8();
-    if (shape.kept < 1) {
+    const double length = std::max(container.pictureCodec ? shape.pictures : 0, shape.sound);
+    if (shape.kept < 1 && container.length == TStatedLength::Stated) {
         const std::string expected = "Input file " + input.ToUtf8() + " is cut short or damaged";
         // A failed opening adds FFmpeg's words after a colon.
         EXPECT_EQ(error.substr(0, error.find(':')), expected);
     } else {
         EXPECT_EQ(error, "");
-        EXPECT_NEAR(ReadTestMedia(folder + "out.mp4").duration, std::max(shape.pictures, shape.sound), 0.2);
+        EXPECT_NEAR(ReadTestMedia(folder + "out.mp4").duration, length * shape.kept, 0.2);
     }
 }
 

@@ -169,6 +169,8 @@ void TFormNewConversion::ProbeChosenFile(String& name, bool& accept) {
         if (!accept) ShowError(u"不支持的文件格式");
     } catch (const EOSError& error) {
         ShowError(u"无法打开源文件：" + error.Message());
+    } catch (const ECutShortSource& error) {
+        ShowError(u"无法打开源文件：" + error.Message());
     } catch (const Exception& error) {
         ShowError(u"不支持的文件格式：" + error.Message());
     }
