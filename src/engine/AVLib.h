@@ -55,6 +55,7 @@ class TDynamicLibrary;
     X(av_image_get_buffer_size)                                                                   \
     X(av_get_bytes_per_sample) X(av_get_sample_fmt_name) X(av_get_sample_fmt)                     \
     X(av_sample_fmt_is_planar) X(av_samples_get_buffer_size) X(av_samples_fill_arrays)            \
+    X(av_samples_set_silence)                                                                     \
     X(av_get_pix_fmt) X(av_get_pix_fmt_name) X(av_pix_fmt_desc_get)                               \
     X(av_pix_fmt_get_chroma_sub_sample)                                                           \
     X(av_channel_layout_default) X(av_channel_layout_from_mask) X(av_channel_layout_describe)     \

@@ -76,6 +76,7 @@ void TTranscoder::Run() {
 
     StopReaders();
     FlushDecoders();
+    CoverLastPicturesWithSound();
     FlushEncoders();
     WriteTrailers();
     Report(true);
