@@ -109,7 +109,7 @@ class TDynamicLibrary;
     X(av_stream_get_codec_timebase)                                                               \
     X(avformat_match_stream_specifier)                                                            \
     X(avio_alloc_context) X(avio_context_free) X(avio_open) X(avio_closep) X(avio_seek)           \
-    X(avio_size) X(avio_feof) X(avio_w8) X(avio_printf)
+    X(avio_size) X(avio_feof) X(avio_w8) X(avio_printf) X(avio_read) X(avio_rb32) X(avio_skip)
 
 #define AVLIB_AVFILTER(X)                                                                         \
     X(avfilter_version)                                                                           \

@@ -506,6 +506,25 @@ TEST(DvProfile, KeepsEveryPictureWithItsSoundFromAnySourceRate) {
     }
 }
 
+// An MP3's cover picture is no video to convert: the file converts as sound
+// only, as FLAC, OGG and WAV files do, in a video profile as in an audio one.
+TEST(CoverPicture, ConvertsAsSoundOnly) {
+    const String source = TestFolder() + "cover.mp3";
+    WriteTestMp3(source, 1, true, true);
+    const double sound = ReadTestMedia(source).Find(AVMEDIA_TYPE_AUDIO)->decoded;
+    for (const char* description : {"MP4 视频 (H.264 + AAC, 原始尺寸)", "PS3 AVI (Xvid + MP3", "MP3 音频 标准音质",
+                                    "M4A 音频"}) {
+        SCOPED_TRACE(description);
+        const TAVProfile& profile = BuiltinStartingWith(description);
+        const String output = ChangeFileExt(TestFolder() + "cover-out", profile.GetExtension());
+        ASSERT_EQ(Convert(profile, source, output), "");
+        const TTestMediaInfo info = ReadTestMedia(output);
+        EXPECT_EQ(info.Find(AVMEDIA_TYPE_VIDEO), nullptr);
+        ASSERT_NE(info.Find(AVMEDIA_TYPE_AUDIO), nullptr);
+        EXPECT_NEAR(info.Find(AVMEDIA_TYPE_AUDIO)->decoded, sound, 0.1);
+    }
+}
+
 // The index each picture of Output shows: a video file, or the sequence of pictures its pattern names.
 std::vector<int> PictureIndices(const String& output, bool sequence) {
     std::vector<int> indices;
