@@ -55,6 +55,7 @@ class TDynamicLibrary;
     X(av_image_get_buffer_size)                                                                   \
     X(av_get_bytes_per_sample) X(av_get_sample_fmt_name) X(av_get_sample_fmt)                     \
     X(av_sample_fmt_is_planar) X(av_samples_get_buffer_size) X(av_samples_fill_arrays)            \
+    X(av_samples_set_silence)                                                                     \
     X(av_get_pix_fmt) X(av_get_pix_fmt_name) X(av_pix_fmt_desc_get)                               \
     X(av_pix_fmt_get_chroma_sub_sample)                                                           \
     X(av_channel_layout_default) X(av_channel_layout_from_mask) X(av_channel_layout_describe)     \
@@ -108,7 +109,7 @@ class TDynamicLibrary;
     X(av_stream_get_codec_timebase) X(av_stream_get_side_data) X(av_stream_new_side_data)         \
     X(avformat_match_stream_specifier)                                                            \
     X(avio_alloc_context) X(avio_context_free) X(avio_open) X(avio_closep) X(avio_seek)           \
-    X(avio_size) X(avio_feof) X(avio_w8) X(avio_printf)
+    X(avio_size) X(avio_feof) X(avio_w8) X(avio_printf) X(avio_read) X(avio_rb32) X(avio_skip)
 
 #define AVLIB_AVFILTER(X)                                                                         \
     X(avfilter_version)                                                                           \

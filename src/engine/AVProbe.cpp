@@ -5,6 +5,7 @@
 
 #include "engine/AVPointers.h"
 #include "engine/AVUtils.h"
+#include "engine/GuessedLength.h"
 #include "engine/InputFaults.h"
 #include "engine/PictureTurn.h"
 #include "engine/PlayDuration.h"
@@ -70,12 +71,13 @@ void TAVProbe::Open() {
     }
     if (avlib::avformat_find_stream_info(context_, nullptr) < 0) throw Exception("Can not find stream information");
     MendStatedDuration(*context_);
+    MeasureGuessedLength(*context_);
 
     hasVideo_ = hasAudio_ = false;
     int videoIndex = -1;
     for (unsigned i = 0; i < context_->nb_streams; ++i) {
         const AVMediaType type = context_->streams[i]->codecpar->codec_type;
-        if (type == AVMEDIA_TYPE_VIDEO && !hasVideo_) {
+        if (type == AVMEDIA_TYPE_VIDEO && !hasVideo_ && !IsCoverPicture(*context_->streams[i])) {
             hasVideo_ = true;
             videoIndex = static_cast<int>(i);
             Examine(videoIndex);

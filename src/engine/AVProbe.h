@@ -39,7 +39,7 @@ public:
     // false closes it.
     void SetActive(bool value);
 
-    // Of the first video stream.
+    // Of the first video stream; a cover picture is none.
     bool HasVideo() const noexcept { return hasVideo_; }
     const String& VideoCodec() const noexcept { return videoCodec_; }
     int VideoWidth() const noexcept { return videoWidth_; }
@@ -55,7 +55,8 @@ public:
     int AudioBitrate() const noexcept { return audioBitrate_; }
     // Container start time, microseconds; kept when the container has none.
     int64_t StartTime() const noexcept { return startTime_; }
-    // Container duration, seconds; kept when the container has none.
+    // Container duration, seconds (measured where FFmpeg only guessed it:
+    // GuessedLength.h); kept when the container has none.
     double Duration() const noexcept { return duration_; }
     // Microseconds: StartTime plus the container's duration, or StartTime when it has none.
     int64_t EndTime() const noexcept { return endTime_; }

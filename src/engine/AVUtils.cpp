@@ -42,6 +42,10 @@ int RgbToVCcir(int r, int g, int b, int shift) {
            128;
 }
 
+bool IsCoverPicture(const AVStream& stream) {
+    return stream.codecpar->codec_type == AVMEDIA_TYPE_VIDEO && (stream.disposition & AV_DISPOSITION_ATTACHED_PIC);
+}
+
 int64_t AVIOPosition(AVIOContext* context) { return avlib::avio_seek(context, 0, SEEK_CUR); }
 
 int MatchStreamSpecifier(AVFormatContext* context, AVStream* stream, const String& specifier) {

@@ -24,6 +24,10 @@ int RgbToYCcir(int r, int g, int b);
 int RgbToUCcir(int r, int g, int b, int shift);
 int RgbToVCcir(int r, int g, int b, int shift);
 
+// A picture that comes with a file as its cover (an MP3's or a FLAC's), shown
+// by FFmpeg as a video stream of one packet: no pictures to convert or play.
+bool IsCoverPicture(const AVStream& stream);
+
 // Current position of an I/O context.
 int64_t AVIOPosition(AVIOContext* context);
 // > 0 the stream matches, 0 it does not, < 0 the specifier is invalid.

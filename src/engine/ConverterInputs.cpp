@@ -2,11 +2,13 @@
 
 #include <climits>
 
+#include "engine/AVUtils.h"
 #include "engine/ChannelLayouts.h"
 #include "engine/CodecLock.h"
 #include "engine/ConversionRun.h"
 #include "engine/ConvertOptions.h"
 #include "engine/DvdStream.h"
+#include "engine/GuessedLength.h"
 #include "engine/InputFaults.h"
 #include "engine/InputReader.h"
 #include "engine/ProgramStreamCheck.h"
@@ -78,7 +80,7 @@ void AddInputStreams(TConversionRun& run, const TAVConvertOptions& options, int 
 int64_t FirstPictureTime(const AVFormatContext& context) {
     for (unsigned i = 0; i < context.nb_streams; ++i) {
         const AVStream& stream = *context.streams[i];
-        if (stream.codecpar->codec_type == AVMEDIA_TYPE_VIDEO && !(stream.disposition & AV_DISPOSITION_ATTACHED_PIC) &&
+        if (stream.codecpar->codec_type == AVMEDIA_TYPE_VIDEO && !IsCoverPicture(stream) &&
             stream.start_time != AV_NOPTS_VALUE)
             return avlib::av_rescale_q(stream.start_time, stream.time_base, kAVTimeBaseQ);
     }
@@ -174,6 +176,7 @@ std::optional<double> OpenInputFile(TConversionRun& run, const TAVConvertOptions
     MendStatedDuration(*context);
     // The medium stopped reading while its streams were looked for: the run would fail for it at the end.
     if (const String fault = StreamReadFault(url); !fault.IsEmpty()) throw Exception(fault);
+    MeasureGuessedLength(*context);
 
     // A capture device stamps each frame with the time it grabbed it, so the real frame rate guessed from
     // those times follows the machine's load; its streams run at the rate it was asked for.

@@ -203,14 +203,16 @@ void BindComplexOutputs(TConversionRun& run, const TAVConvertOptions& options, i
         }
 }
 
-// The input stream of Type with the largest Size; a tie keeps the first, a size of 0 never wins.
+// The input stream of Type with the largest Size; a tie keeps the first, a size of 0 never wins. A cover
+// picture is no video: a file with one converts as sound only.
 template <class SizeOf>
 int LargestInput(const TConversionRun& run, AVMediaType type, SizeOf sizeOf) {
     int best = -1;
     int64_t bestSize = 0;
     for (size_t i = 0; i < run.inputStreams.size(); ++i) {
-        const AVCodecParameters& par = *run.inputStreams[i]->stream->codecpar;
-        if (par.codec_type != type) continue;
+        const AVStream& stream = *run.inputStreams[i]->stream;
+        const AVCodecParameters& par = *stream.codecpar;
+        if (par.codec_type != type || IsCoverPicture(stream)) continue;
         const int64_t size = sizeOf(par);
         if (size > bestSize) {
             best = static_cast<int>(i);

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "engine/AVUtils.h"
@@ -235,5 +236,37 @@ void TTranscoder::FlushEncoders() {
             throw Exception("encoding failed: " + AVErrorText(sent));
         const int size = DrainEncoder(ost, "encoding failed");
         if (type == AVMEDIA_TYPE_VIDEO && size) RaiseVideoStats(ost, size);
+    }
+}
+
+void TTranscoder::CoverLastPicturesWithSound() {
+    for (const auto& pictures : run_.outputStreams) {
+        const TOutputFile& file = *run_.outputFiles[pictures->fileIndex];
+        if (std::string_view(file.context->oformat->name) != "dv" || !pictures->encodingNeeded ||
+            pictures->encoderContext->codec_type != AVMEDIA_TYPE_VIDEO)
+            continue;
+        for (const auto& sound : run_.outputStreams) {
+            if (sound->fileIndex != pictures->fileIndex || !sound->encodingNeeded ||
+                sound->encoderContext->codec_type != AVMEDIA_TYPE_AUDIO)
+                continue;
+            const AVCodecContext& encoder = *sound->encoderContext;
+            // Rounded up: the samples of the frames together never exceed their time.
+            const int64_t end = avlib::av_rescale_q_rnd(pictures->syncOpts, pictures->encoderContext->time_base,
+                                                        encoder.time_base, AV_ROUND_UP);
+            const int64_t missing = avlib::av_rescale_q_rnd(end - sound->syncOpts, encoder.time_base,
+                                                            {1, encoder.sample_rate}, AV_ROUND_UP);
+            if (missing <= 0) continue;
+            const TFramePtr silence = NewFrame();
+            silence->format = encoder.sample_fmt;
+            silence->sample_rate = encoder.sample_rate;
+            silence->nb_samples = static_cast<int>(missing);
+            if (avlib::av_channel_layout_copy(&silence->ch_layout, &encoder.ch_layout) < 0 ||
+                avlib::av_frame_get_buffer(silence.get(), 0) < 0)
+                throw EOutOfMemory("Out of memory");
+            avlib::av_samples_set_silence(silence->extended_data, 0, silence->nb_samples,
+                                          silence->ch_layout.nb_channels, encoder.sample_fmt);
+            silence->pts = sound->syncOpts;
+            EncodeAudio(*sound, *silence);
+        }
     }
 }

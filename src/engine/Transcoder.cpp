@@ -77,6 +77,7 @@ void TTranscoder::Run() {
 
     StopReaders();
     FlushDecoders();
+    CoverLastPicturesWithSound();
     FlushEncoders();
     WriteTrailers();
     Report(true);

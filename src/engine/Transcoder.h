@@ -125,6 +125,11 @@ private:
     int DrainEncoder(TOutputStream& ost, const char* failure);
     void WritePacket(TOutputStream& ost, AVPacket& packet);
     void FlushEncoders();
+    // A DV frame carries its picture's sound and the muxer drops a picture
+    // whose sound never comes: sound that ends before the last picture of a
+    // DV output (a frame rate change adds a picture past the source's sound)
+    // is made up with silence, which keeps every picture and all the sound.
+    void CoverLastPicturesWithSound();
     bool RecordingTimeReached(const TOutputStream& ost) const;
     void RaiseVideoStats(const TOutputStream& ost, int packetSize);
 

@@ -7,6 +7,7 @@
 #include "engine/AVOptions.h"
 #include "engine/AVUtils.h"
 #include "engine/CodecLock.h"
+#include "engine/GuessedLength.h"
 #include "engine/InputFaults.h"
 #include "engine/ProgramStreamCheck.h"
 #include "engine/StreamProtocol.h"
@@ -88,6 +89,7 @@ bool TFFPushSource::OpenInput(const String& fileName) {
             MediumFaultOr(fileName, InputFaultMessage(TInputFault::CutShort, fileName) + ": " + AVErrorText(found));
         return false;
     }
+    MeasureGuessedLength(*formatContext_);
     if (formatContext_->pb) formatContext_->pb->eof_reached = 0;
 
     ChooseStreams();
@@ -123,14 +125,20 @@ bool TFFPushSource::HoldsSound() const {
 
 void TFFPushSource::ChooseStreams() {
     const bool audio = !AudioUnavailable();
-    const int video = avlib::av_find_best_stream(formatContext_, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    // A cover picture is no video: the input plays as sound only, as it converts.
+    int video = avlib::av_find_best_stream(formatContext_, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    for (unsigned i = 0; i < formatContext_->nb_streams; ++i)
+        if (formatContext_->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
+            !IsCoverPicture(*formatContext_->streams[i]))
+            videoStreams_.push_back(static_cast<int>(i));
+    if (video >= 0 && IsCoverPicture(*formatContext_->streams[video]))
+        video = videoStreams_.empty() ? AVERROR_STREAM_NOT_FOUND : videoStreams_.front();
     const int sound = audio ? avlib::av_find_best_stream(formatContext_, AVMEDIA_TYPE_AUDIO, -1, video, nullptr, 0)
                             : AVERROR_STREAM_NOT_FOUND;
     const int subtitle = avlib::av_find_best_stream(formatContext_, AVMEDIA_TYPE_SUBTITLE, -1,
                                                     sound >= 0 ? sound : video, nullptr, 0);
     for (unsigned i = 0; i < formatContext_->nb_streams; ++i) {
         switch (formatContext_->streams[i]->codecpar->codec_type) {
-        case AVMEDIA_TYPE_VIDEO: videoStreams_.push_back(static_cast<int>(i)); break;
         case AVMEDIA_TYPE_AUDIO:
             if (audio) audioStreams_.push_back(static_cast<int>(i));
             break;

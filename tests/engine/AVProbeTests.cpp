@@ -43,6 +43,31 @@ TEST_F(AVProbeTest, AudioOnlySourceHasNoVideoAndNoThumbnail) {
     EXPECT_FALSE(probe_.Active());
 }
 
+// An MP3 shows its sound's real length, also when a variable bit rate and
+// no Xing header leave FFmpeg only a guess, and its cover picture is no
+// video: no thumbnail either.
+TEST_F(AVProbeTest, Mp3ShowsItsRealLengthAndNoCoverAsVideo) {
+    struct {
+        const char* name;
+        bool cover;
+        bool xing;
+    } const cases[] = {{"plain", false, false}, {"cover", true, false}, {"xing", false, true}, {"cover-xing", true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const String source = folder_ + c.name + ".mp3";
+        WriteTestMp3(source, 3, c.cover, c.xing);
+        TAVProbe probe;
+        probe.SetFileName(source);
+        probe.SetThumbnailWidth(32);
+        probe.SetThumbnailHeight(24);
+        probe.SetActive(true);
+        EXPECT_FALSE(probe.HasVideo());
+        EXPECT_TRUE(probe.HasAudio());
+        EXPECT_TRUE(probe.Thumbnail().Empty());
+        EXPECT_NEAR(probe.Duration(), ReadTestMedia(source).Find(AVMEDIA_TYPE_AUDIO)->decoded, 0.03);
+    }
+}
+
 TEST_F(AVProbeTest, ReportsTheFirstVideoAndAudioStreams) {
     const String source = folder_ + "two.mkv";
     WriteTestMedia(source, {AudioTrack(2, "mp2", 44100), VideoTrack(320, 240), VideoTrack(1280, 720),

@@ -468,6 +468,63 @@ TEST(TinyPicture, ConvertsOnTheChromaGrid) {
     }
 }
 
+// A DV frame carries the sound of its picture: from a source of any common
+// frame rate, every DV profile keeps the pictures the rate change makes of
+// the whole source, the last one too, each with its sound.
+TEST(DvProfile, KeepsEveryPictureWithItsSoundFromAnySourceRate) {
+    constexpr AVRational kSourceRates[] = {{24, 1}, {25, 1}, {30000, 1001}, {30, 1},
+                                           {48, 1}, {50, 1}, {60, 1},       {120, 1}};
+    std::vector<const TAVProfile*> profiles;
+    for (int i = 0; i < Builtins().Count(); ++i)
+        if (Builtins().Items(i)->Category() == String(ProfileCategoryNames[static_cast<size_t>(TProfileCategory::pcDvCamcorder)]))
+            profiles.push_back(Builtins().Items(i));
+    ASSERT_EQ(profiles.size(), 4u) << "PAL and NTSC, DV and DV50";
+    for (const AVRational rate : kSourceRates) {
+        const std::string name = std::to_string(rate.num) + "-" + std::to_string(rate.den);
+        TTestTrack video = VideoTrack(64, 48, "mpeg4", rate.num);
+        video.frameRateBase = rate.den;
+        const String source = TestFolder() + name + ".mkv";
+        WriteTestMedia(source, {video, AudioTrack(2, "pcm_s16le", 44100)}, 5);
+        const TTestStreamInfo sourcePictures = *ReadTestMedia(source).Find(AVMEDIA_TYPE_VIDEO);
+        const double sourceSeconds = sourcePictures.packets / av_q2d(rate);
+        for (const TAVProfile* profile : profiles) {
+            SCOPED_TRACE(name + " fps to " + profile->Description().ToUtf8());
+            const String output = TestFolder() + name + ".dv";
+            ASSERT_EQ(Convert(*profile, source, output), "");
+            const TPromise promise(*profile, output);
+            const TTestMediaInfo info = ReadTestMedia(output);
+            const TTestStreamInfo* pictures = info.Find(AVMEDIA_TYPE_VIDEO);
+            const TTestStreamInfo* sound = info.Find(AVMEDIA_TYPE_AUDIO);
+            ASSERT_TRUE(pictures && sound);
+            // The whole source: the constant-rate sync may repeat a few pictures where the rates beat
+            // (its drift bound is over a picture), and the last picture lasts an output frame.
+            const double seconds = pictures->packets / promise.rate;
+            EXPECT_GE(seconds, sourceSeconds - 1 / promise.rate);
+            EXPECT_LE(seconds, sourceSeconds + 0.15);
+            EXPECT_NEAR(sound->decoded, seconds, 0.001);
+        }
+    }
+}
+
+// An MP3's cover picture is no video to convert: the file converts as sound
+// only, as FLAC, OGG and WAV files do, in a video profile as in an audio one.
+TEST(CoverPicture, ConvertsAsSoundOnly) {
+    const String source = TestFolder() + "cover.mp3";
+    WriteTestMp3(source, 1, true, true);
+    const double sound = ReadTestMedia(source).Find(AVMEDIA_TYPE_AUDIO)->decoded;
+    for (const char* description : {"MP4 视频 (H.264 + AAC, 原始尺寸)", "PS3 AVI (Xvid + MP3", "MP3 音频 标准音质",
+                                    "M4A 音频"}) {
+        SCOPED_TRACE(description);
+        const TAVProfile& profile = BuiltinStartingWith(description);
+        const String output = ChangeFileExt(TestFolder() + "cover-out", profile.GetExtension());
+        ASSERT_EQ(Convert(profile, source, output), "");
+        const TTestMediaInfo info = ReadTestMedia(output);
+        EXPECT_EQ(info.Find(AVMEDIA_TYPE_VIDEO), nullptr);
+        ASSERT_NE(info.Find(AVMEDIA_TYPE_AUDIO), nullptr);
+        EXPECT_NEAR(info.Find(AVMEDIA_TYPE_AUDIO)->decoded, sound, 0.1);
+    }
+}
+
 // The index each picture of Output shows: a video file, or the sequence of pictures its pattern names.
 std::vector<int> PictureIndices(const String& output, bool sequence) {
     std::vector<int> indices;

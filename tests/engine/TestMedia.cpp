@@ -220,20 +220,28 @@ void StoreTurnedBack(const AVFrame& shown, AVFrame& stored, const std::array<int
     }
 }
 
-// Sample Index of a track's sound: a sine of the track's pitch. Each pitch
-// is a whole number of Hertz held for a whole second, so every second starts
-// at phase 0 and the tone runs on without a click.
-double ToneValue(TTestTone tone, int64_t index, int sampleRate) {
-    if (tone == TTestTone::Steady) return 0.1 * std::sin(static_cast<double>(index) * 0.05);
+// Sample Index of a track's sound of Count samples: a sine of the track's
+// pitch, or noise. Each pitch is a whole number of Hertz held for a whole
+// second, so every second starts at phase 0 and the tone runs on without a
+// click.
+double ToneValue(TTestTone tone, int64_t index, int sampleRate, int64_t count) {
+    if (tone == TTestTone::NoisyStart && index < count / 5) {
+        // A hash of the index: the same noise every time.
+        auto z = static_cast<uint64_t>(index) * 0x9E3779B97F4A7C15u;
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
+        return 0.5 * (static_cast<double>((z ^ (z >> 31)) % 2001) / 1000 - 1);
+    }
+    if (tone != TTestTone::PitchPerSecond) return 0.1 * std::sin(static_cast<double>(index) * 0.05);
     const auto second = static_cast<int>(index / sampleRate);
     const double within = static_cast<double>(index % sampleRate) / sampleRate;
     return 0.1 * std::sin(2 * std::numbers::pi * TestTonePitch(second) * within);
 }
 
-void FillSound(AVFrame& frame, TTestTone tone, int64_t first) {
+void FillSound(AVFrame& frame, TTestTone tone, int64_t first, int64_t count) {
     const int channels = frame.ch_layout.nb_channels;
     for (int i = 0; i < frame.nb_samples; ++i) {
-        const double value = ToneValue(tone, first + i, frame.sample_rate);
+        const double value = ToneValue(tone, first + i, frame.sample_rate, count);
         for (int c = 0; c < channels; ++c) {
             switch (frame.format) {
             case AV_SAMPLE_FMT_S16:
@@ -268,7 +276,10 @@ void OpenTrack(TEncodedTrack& out, AVFormatContext* context, int frames) {
         encoder.sample_aspect_ratio = track.sampleAspect;
         if (track.keyFrameInterval) encoder.gop_size = track.keyFrameInterval;
         if (track.bitRate) encoder.bit_rate = track.bitRate;
-        if (track.pictureTimes.empty()) {
+        if (track.cover) {
+            encoder.time_base = {1, 90000};
+            out.count = 1;
+        } else if (track.pictureTimes.empty()) {
             encoder.time_base = {track.frameRateBase, track.frameRate};
             out.count = track.length > 0 ? std::llround(track.length / av_q2d(encoder.time_base))
                                          : static_cast<int64_t>(track.frameRate) * frames / (10 * track.frameRateBase);
@@ -287,6 +298,10 @@ void OpenTrack(TEncodedTrack& out, AVFormatContext* context, int frames) {
         avlib::av_channel_layout_default(&encoder.ch_layout, track.channels);
         encoder.time_base = {1, track.sampleRate};
         encoder.bit_rate = track.bitRate ? track.bitRate : 64000 * track.channels;
+        if (track.quality >= 0) {
+            encoder.flags |= AV_CODEC_FLAG_QSCALE;
+            encoder.global_quality = FF_QP2LAMBDA * track.quality;
+        }
         out.count = track.length > 0 ? std::llround(track.length * track.sampleRate)
                                      : static_cast<int64_t>(track.sampleRate) * frames / 10;
     }
@@ -301,6 +316,7 @@ void OpenTrack(TEncodedTrack& out, AVFormatContext* context, int frames) {
     if (!out.stream) throw Exception("test media: no stream");
     out.stream->time_base = encoder.time_base;
     out.stream->sample_aspect_ratio = encoder.sample_aspect_ratio;
+    if (track.cover) out.stream->disposition = AV_DISPOSITION_ATTACHED_PIC;
     Check(avlib::avcodec_parameters_from_context(out.stream->codecpar, &encoder), "copying parameters");
     if (track.displayMatrix) {
         const size_t size = sizeof(*track.displayMatrix);
@@ -392,7 +408,7 @@ void EncodeNext(TEncodedTrack& out, AVFormatContext* context, AVFrame* frame, AV
         Check(avlib::av_channel_layout_copy(&frame->ch_layout, &encoder.ch_layout), "copying a layout");
         frame->nb_samples = chunk;
         Check(avlib::av_frame_get_buffer(frame, 0), "allocating sound");
-        FillSound(*frame, out.track->tone, out.done);
+        FillSound(*frame, out.track->tone, out.done, out.count);
         out.done += chunk;
     }
     Check(avlib::avcodec_send_frame(&encoder, frame), "encoding");
@@ -401,7 +417,8 @@ void EncodeNext(TEncodedTrack& out, AVFormatContext* context, AVFrame* frame, AV
 
 } // namespace
 
-void WriteTestMedia(const String& path, const std::vector<TTestTrack>& tracks, int frames, double dvdMuxDelay) {
+void WriteTestMedia(const String& path, const std::vector<TTestTrack>& tracks, int frames, double dvdMuxDelay,
+                    const std::vector<std::pair<std::string, std::string>>& muxerOptions) {
     LoadAVLib();
     const std::string name = path.ToUtf8();
     AVFormatContext* context = nullptr;
@@ -421,14 +438,15 @@ void WriteTestMedia(const String& path, const std::vector<TTestTrack>& tracks, i
         OpenTrack(*encoded.back(), context, frames);
     }
     Check(avlib::avio_open(&context->pb, name.c_str(), AVIO_FLAG_WRITE), "opening the file");
-    TAVDict muxerOptions;
+    TAVDict options;
+    for (const auto& [name, value] : muxerOptions) options.Set(name, value);
     if (std::string_view(context->oformat->name) == "dvd") {
         // At a disc's nominal 10 Mbit/s the muxer's clock hardly moves for these small pictures and the
         // sound ends up seconds behind the pictures it goes with; near the real rate the delay decides.
-        muxerOptions.Set("muxrate", "3000000");
+        options.Set("muxrate", "3000000");
         context->max_delay = static_cast<int>(dvdMuxDelay * AV_TIME_BASE);
     }
-    Check(avlib::avformat_write_header(context, muxerOptions.Address()), "writing the header");
+    Check(avlib::avformat_write_header(context, options.Address()), "writing the header");
 
     const TFramePtr frame = NewFrame();
     const TPacketPtr packet = NewPacket();
@@ -443,6 +461,20 @@ void WriteTestMedia(const String& path, const std::vector<TTestTrack>& tracks, i
         EncodeNext(*next, context, frame.get(), packet.get());
     }
     Check(avlib::av_write_trailer(context), "writing the trailer");
+}
+
+void WriteTestMp3(const String& path, double seconds, bool cover, bool xingHeader) {
+    std::vector<TTestTrack> tracks;
+    if (cover) {
+        tracks.push_back(VideoTrack(64, 48, "mjpeg"));
+        tracks.back().cover = true;
+    }
+    TTestTrack sound = AudioTrack(1, "libmp3lame", 44100);
+    sound.length = seconds;
+    sound.tone = TTestTone::NoisyStart;
+    sound.quality = 4;
+    tracks.push_back(sound);
+    WriteTestMedia(path, tracks, 3, 0.2, {{"write_xing", xingHeader ? "1" : "0"}});
 }
 
 const TTestStreamInfo* TTestMediaInfo::Find(AVMediaType type) const {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/AVLib.h"
@@ -55,8 +56,10 @@ struct TTestColour {
 TTestColour TestSecondColour(int second);
 
 // The sound of an audio track: a steady quiet tone, or one whose pitch
-// changes every second of the track to TestTonePitch of that second.
-enum class TTestTone { Steady, PitchPerSecond };
+// changes every second of the track to TestTonePitch of that second, or loud
+// noise for the first fifth of the track and the steady tone after it (a
+// variable-rate encoder spends far more bits on the start than on the rest).
+enum class TTestTone { Steady, PitchPerSecond, NoisyStart };
 // Hertz.
 int TestTonePitch(int second);
 
@@ -96,6 +99,12 @@ struct TTestTrack {
     // The pictures are drawn as shown and stored turned back by the display
     // matrix, as a phone stores them; else they are drawn as stored.
     bool drawnAsShown = false;
+    // A video track: one picture, the file's cover (an MP3's ID3 picture) in
+    // place of a stream of pictures.
+    bool cover = false;
+    // Sound: the encoder's variable-rate quality (libmp3lame's 0 to 9) in
+    // place of BitRate; -1: none.
+    int quality = -1;
 };
 TTestTrack VideoTrack(int width, int height, const std::string& codec = "mpeg4", int frameRate = 10);
 TTestTrack AudioTrack(int channels, const std::string& codec = "pcm_s16le", int sampleRate = 8000);
@@ -109,10 +118,19 @@ TTestTrack SubtitleTrack(int width, int height, const std::vector<TTestSubtitle>
 // beside it, at 0.7, as a disc's muxer has it, about half a second behind),
 // subtitle tracks their own subtitles whatever Frames says,
 // through the engine's FFmpeg binding: pictures and a quiet tone as each
-// track asks. Loads the binding. Raises Exception on failure.
+// track asks, the muxer given MuxerOptions (name, value). Loads the binding.
+// Raises Exception on failure.
 int TestPictureLuma(int index);
 void WriteTestMedia(const String& path, const std::vector<TTestTrack>& tracks, int frames = 3,
-                    double dvdMuxDelay = 0.2);
+                    double dvdMuxDelay = 0.2,
+                    const std::vector<std::pair<std::string, std::string>>& muxerOptions = {});
+
+// An MP3 of Seconds of 44.1 kHz mono sound at a variable bit rate, whose
+// loud start takes far more bits than the rest (TTestTone::NoisyStart), with
+// a cover picture of 64 x 48 when asked. Without a Xing header FFmpeg can
+// only guess its length from the bit rate of its first frames: a 3 s file
+// passes for about 2.6 s.
+void WriteTestMp3(const String& path, double seconds, bool cover, bool xingHeader);
 
 // What a media file holds, read through the engine's binding.
 struct TTestStreamInfo {

@@ -61,6 +61,23 @@ TEST(PreviewPassLength, PlayedRangeOfAProgramStreamWhoseSoundEndsLast) {
     }
 }
 
+// A variable-rate MP3 without a Xing header plays to the end of its sound,
+// not to where FFmpeg's guess from its bit rate ends; its cover picture is no
+// video, with or without one.
+TEST(PreviewPassLength, Mp3PlaysToTheEndOfItsSound) {
+    for (const bool cover : {false, true}) {
+        SCOPED_TRACE(cover ? "cover" : "no cover");
+        const String path = TestFolder() + (cover ? "cover.mp3" : "plain.mp3");
+        WriteTestMp3(path, 3, cover, false);
+        const double sound = ReadTestMedia(path).Find(AVMEDIA_TYPE_AUDIO)->decoded;
+        HRESULT hr = E_FAIL;
+        auto source = LoadPreview(path, hr);
+        ASSERT_EQ(hr, S_OK);
+        EXPECT_FALSE(source->HasVideo());
+        EXPECT_NEAR(static_cast<double>(source->PassLength()) / kUnitsPerSecond, sound, 0.03);
+    }
+}
+
 TEST(PreviewPassLength, AnEndlessDeviceInputSaturates) {
     HRESULT hr = E_FAIL;
     auto source = LoadPreview(u"testsrc=size=16x16:rate=1", hr, [](TFFPushSource& s) {
