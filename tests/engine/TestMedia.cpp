@@ -344,7 +344,8 @@ void EncodeNext(TEncodedTrack& out, AVFormatContext* context, AVFrame* frame, AV
 
 } // namespace
 
-void WriteTestMedia(const String& path, const std::vector<TTestTrack>& tracks, int frames, double dvdMuxDelay) {
+void WriteTestMedia(const String& path, const std::vector<TTestTrack>& tracks, int frames, double dvdMuxDelay,
+                    int64_t dvdMuxRate) {
     LoadAVLib();
     const std::string name = path.ToUtf8();
     AVFormatContext* context = nullptr;
@@ -368,7 +369,7 @@ void WriteTestMedia(const String& path, const std::vector<TTestTrack>& tracks, i
     if (std::string_view(context->oformat->name) == "dvd") {
         // At a disc's nominal 10 Mbit/s the muxer's clock hardly moves for these small pictures and the
         // sound ends up seconds behind the pictures it goes with; near the real rate the delay decides.
-        muxerOptions.Set("muxrate", "3000000");
+        muxerOptions.Set("muxrate", std::to_string(dvdMuxRate));
         context->max_delay = static_cast<int>(dvdMuxDelay * AV_TIME_BASE);
     }
     Check(avlib::avformat_write_header(context, muxerOptions.Address()), "writing the header");

@@ -94,13 +94,16 @@ TTestTrack SubtitleTrack(int width, int height, const std::vector<TTestSubtitle>
 // interleaved in time, into Path (the container follows the extension;
 // ".dvd" is a DVD program stream whose muxer may put a packet up to
 // DvdMuxDelay seconds before its time: at 0.2 each picture's sound lies
-// beside it, at 0.7, as a disc's muxer has it, about half a second behind),
+// beside it, at 0.7, as a disc's muxer has it, about half a second behind;
+// its clock runs at DvdMuxRate bits a second, which tracks of more bits
+// than the default need to keep their packs interleaved evenly),
 // subtitle tracks their own subtitles whatever Frames says,
 // through the engine's FFmpeg binding: pictures and a quiet tone as each
 // track asks. Loads the binding. Raises Exception on failure.
 int TestPictureLuma(int index);
+inline constexpr int64_t kTestDvdMuxRate = 3000000;
 void WriteTestMedia(const String& path, const std::vector<TTestTrack>& tracks, int frames = 3,
-                    double dvdMuxDelay = 0.2);
+                    double dvdMuxDelay = 0.2, int64_t dvdMuxRate = kTestDvdMuxRate);
 
 // What a media file holds, read through the engine's binding.
 struct TTestStreamInfo {
