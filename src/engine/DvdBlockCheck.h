@@ -31,9 +31,9 @@ TPackContent DvdPackContent(const uint8_t* pack, int length, int* stream = nullp
 // a stretch that ends short of that, and a Broken pack are damage.
 class TScrambleWatch {
 public:
-    // A disc's muxer puts a stream's packs apart unevenly: sound at 192 kb/s
-    // beside pictures at 4 Mb/s, a pack in 22 on the whole, lies up to 60
-    // packs apart where the sound runs behind the pictures.
+    // A disc's muxer puts a stream's packs apart unevenly: sound a pack in
+    // 22 or so on the whole lies up to 150 packs apart where it runs behind
+    // the pictures.
     static constexpr int kStretch = 512;
     static constexpr int kRun = 4;
 

@@ -171,7 +171,7 @@ std::string Times(int count, const std::string& letters) {
 }
 
 // Encryption scrambles every pack of a stream it scrambles: all of them, the
-// pictures' alone, or the sound's alone, one pack in twenty-two at 192 kb/s;
+// pictures' alone, or the sound's alone, one pack in twenty-two or so;
 // damage sets the scrambling bits of a pack here and there.
 TEST(ScrambleWatch, EncryptionIsAStreamWhosePacksAreAllScrambledAndScatteredScramblingIsDamage) {
     const std::string clearVideo = Times(21, "v");

@@ -112,8 +112,8 @@ double SoundShare(const String& path) {
     return streams ? double(sound) / streams : 0;
 }
 
-// A disc that scrambles its sound alone, AC-3 or MPEG sound at 192 kb/s
-// beside pictures at 4.2 Mb/s (a pack in 22, no share of a stretch):
+// A disc that scrambles its sound alone, AC-3 or MPEG sound at 256 kb/s
+// beside pictures at 6 Mb/s (a pack in 22 or so, no share of a stretch):
 // encrypted, not damaged, as it is listed and as its titles read.
 TEST(DvdFaultDisc, ADiscThatScramblesItsSoundAloneIsEncrypted) {
     const String encrypted = PartlyScrambledDvdCopy(TestDvdBusyPicturesFolder(), "sound-encrypted", SoundPack);

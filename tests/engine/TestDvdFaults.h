@@ -17,9 +17,9 @@
 String TestDvdSoundFormatsFolder();
 
 // A VIDEO_TS folder with two title sets of one title each, 4 s of noise
-// pictures (352 x 288) at 4.2 Mb/s with one two-channel sound track at 192 kb/s, one
-// pack in 22, that ends with the pictures: title 1 AC-3, title 2 MPEG-1 Layer II. Authored on the first
-// call; its VIDEO_TS folder's parent.
+// pictures (352 x 288) at 6 Mb/s with one two-channel sound track at
+// 256 kb/s, a pack in 22 or so: title 1 AC-3, title 2 MPEG-1 Layer II.
+// Authored on the first call; its VIDEO_TS folder's parent.
 String TestDvdBusyPicturesFolder();
 
 // A copy of Disc in the running test's folder Name as an encrypted disc
@@ -37,7 +37,7 @@ using TPackPick = std::function<bool(uint8_t id, std::uintmax_t index, std::uint
 String PartlyScrambledDvdCopy(const String& disc, const char* name, const TPackPick& scramble);
 // Picks: the packs of sound (and subpictures), as a disc that scrambles its
 // sound alone has them; every pack between 15 and 35 % of its file, which
-// the stretches ScrambledProgramStream looks at miss in a file of 2 MB.
+// the stretches ScrambledProgramStream looks at miss in a file of 3 MB.
 bool SoundPack(uint8_t id, std::uintmax_t index, std::uintmax_t count);
 bool MiddlePack(uint8_t id, std::uintmax_t index, std::uintmax_t count);
 
