@@ -175,7 +175,7 @@ std::optional<double> OpenInputFile(TConversionRun& run, const TAVConvertOptions
     }
     MendStatedDuration(*context);
     // The medium stopped reading while its streams were looked for: the run would fail for it at the end.
-    if (const String fault = StreamReadFault(url); !fault.IsEmpty()) throw Exception(fault);
+    if (const String fault = InputReadFault(*context); !fault.IsEmpty()) throw Exception(fault);
     MeasureGuessedLength(*context);
 
     // A capture device stamps each frame with the time it grabbed it, so the real frame rate guessed from

@@ -5,6 +5,8 @@
 #include <map>
 #include <mutex>
 
+#include "engine/ProgramStreamFile.h"
+
 namespace {
 
 std::mutex registryMutex;
@@ -94,16 +96,14 @@ std::shared_ptr<TStream> StreamFromURL(const String& url) {
     return found == registry.end() ? nullptr : found->second.lock();
 }
 
-int OpenInput(AVFormatContext** context, const String& url, const AVInputFormat* format,
-              AVDictionary** options) {
-    *context = nullptr;
-    const std::string utf8 = url.ToUtf8();
-    if (!url.starts_with(kPrefix))
-        return avlib::avformat_open_input(context, utf8.c_str(), format, options);
+namespace {
 
+// avformat_open_input through a custom I/O context that reads Stream, which
+// the context holds; the caller's Options, else the stream's own demuxer's.
+int OpenStreamInput(AVFormatContext** context, const std::string& url, std::shared_ptr<TStream> stream,
+                    const AVInputFormat* format, AVDictionary** options) {
     auto io = std::make_unique<StreamIO>();
-    io->stream = StreamFromURL(url);
-    if (!io->stream) return AVERROR(ENOENT);
+    io->stream = std::move(stream);
     TAVDict rawOptions;
     try {
         io->stream->Seek(0, soBeginning);
@@ -132,10 +132,33 @@ int OpenInput(AVFormatContext** context, const String& url, const AVInputFormat*
     io.release(); // pb owns it from here
     (*context)->pb = pb;
     (*context)->flags |= AVFMT_FLAG_CUSTOM_IO;
-    const int result = avlib::avformat_open_input(context, utf8.c_str(), format, options);
+    const int result = avlib::avformat_open_input(context, url.c_str(), format, options);
     // On failure avformat_open_input frees the format context but leaves custom I/O to us.
     if (result < 0) FreeStreamIO(pb);
     return result;
+}
+
+} // namespace
+
+int OpenInput(AVFormatContext** context, const String& url, const AVInputFormat* format,
+              AVDictionary** options) {
+    *context = nullptr;
+    const std::string utf8 = url.ToUtf8();
+    if (url.starts_with(kPrefix)) {
+        std::shared_ptr<TStream> stream = StreamFromURL(url);
+        if (!stream) return AVERROR(ENOENT);
+        return OpenStreamInput(context, utf8, std::move(stream), format, options);
+    }
+    if (!format || !(format->flags & AVFMT_NOFILE))
+        if (std::shared_ptr<TStream> file = TProgramStreamFile::Open(url))
+            return OpenStreamInput(context, utf8, std::move(file), format, options);
+    return avlib::avformat_open_input(context, utf8.c_str(), format, options);
+}
+
+String InputReadFault(const AVFormatContext& context) {
+    if (!IsStreamIO(context.pb)) return {};
+    const auto* faults = dynamic_cast<const IStreamFault*>(&StreamOf(context.pb->opaque));
+    return faults ? faults->ReadFault() : String();
 }
 
 void CloseInput(AVFormatContext** context) {

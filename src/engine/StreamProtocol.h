@@ -57,6 +57,9 @@ std::shared_ptr<TStream> StreamFromURL(const String& url);
 
 // avformat_open_input for a file name (passed in UTF-8) or a "stream:" URL.
 // Returns FFmpeg's result; a URL naming no live stream gives AVERROR(ENOENT).
+// A file that starts as a program stream is read through a
+// TProgramStreamFile (ProgramStreamFile.h), which ends its data at packs
+// that turn out encrypted.
 // A stream's reading ends (IStreamRelease) when its input fails to open or closes.
 // A stream that names its demuxer (IRawInput) is opened with that demuxer
 // and its options.
@@ -65,3 +68,7 @@ int OpenInput(AVFormatContext** context, const String& url, const AVInputFormat*
               AVDictionary** options);
 // Closes an input opened by OpenInput and sets *Context to null.
 void CloseInput(AVFormatContext** context);
+// Why the stream an input opened by OpenInput reads (a registered stream, a
+// program stream file) ended its data early (IStreamFault); empty when it
+// did not, or reads none.
+String InputReadFault(const AVFormatContext& context);

@@ -14,6 +14,7 @@
 #include "engine/InputFaults.h"
 #include "engine/InputReader.h"
 #include "engine/StatedLength.h"
+#include "engine/StreamProtocol.h"
 #include "platform/rtl/Format.h"
 
 namespace {
@@ -203,7 +204,7 @@ int TTranscoder::ProcessInput(int fileIndex) {
     if (read < 0) {
         const String url(file.context->url);
         // A stream whose medium did not read names what did not.
-        const String streamFault = StreamReadFault(url);
+        const String streamFault = InputReadFault(*file.context);
         const String fault = streamFault.IsEmpty() ? InputFaultMessage(TInputFault::CutShort, url) : streamFault;
         if (read != AVERROR_EOF) {
             LogInputError(read, url);

@@ -26,6 +26,8 @@ public:
     const String& FileName() const noexcept { return fileName_; }
     // Why the last opening failed, the file named; empty after one that succeeded.
     const String& OpenError() const noexcept { return openError_; }
+    // The source's ReadFault; empty without one.
+    String ReadFault() const { return source_ ? source_->ReadFault() : String(); }
 
     TFilterGraph* FilterGraph() const noexcept { return graph_; }
     void SetFilterGraph(TFilterGraph* value);

@@ -83,6 +83,9 @@ public:
 
     // Why the last Load failed, the file named: empty after one that loaded.
     const String& OpenError() const noexcept { return openError_; }
+    // Why the loaded input's data ended early (InputReadFault): a DVD title's
+    // blocks that do not read, a program stream's encrypted packs; else empty.
+    String ReadFault() const;
 
     // What the pins and the decode thread read.
     int OutputWidth();

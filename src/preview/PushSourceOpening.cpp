@@ -84,9 +84,9 @@ bool TFFPushSource::OpenInput(const String& fileName) {
     }
     // A medium that stopped reading while the streams were looked for leaves
     // streams that are not the input's.
-    if (found < 0 || !StreamReadFault(fileName).IsEmpty()) {
+    if (const String fault = InputReadFault(*formatContext_); found < 0 || !fault.IsEmpty()) {
         openError_ =
-            MediumFaultOr(fileName, InputFaultMessage(TInputFault::CutShort, fileName) + ": " + AVErrorText(found));
+            fault.IsEmpty() ? InputFaultMessage(TInputFault::CutShort, fileName) + ": " + AVErrorText(found) : fault;
         return false;
     }
     MeasureGuessedLength(*formatContext_);
@@ -116,6 +116,8 @@ bool TFFPushSource::OpenInput(const String& fileName) {
     ComputePassLength(forced);
     return true;
 }
+
+String TFFPushSource::ReadFault() const { return formatContext_ ? InputReadFault(*formatContext_) : String(); }
 
 bool TFFPushSource::HoldsSound() const {
     for (unsigned i = 0; i < formatContext_->nb_streams; ++i)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -116,11 +117,13 @@ TEST(DvdBlockCheck, NothingIsReadPastTheBlock) {
     }
 }
 
-// A block-sized pack of one video packet, scrambled as an encrypted disc's
+// A block-sized pack of one packet of stream Id (a private stream's with
+// sub-stream Sub first in its payload), scrambled as an encrypted disc's
 // (its scrambling bits set, its body after the first 128 bytes changed) or clear.
-std::vector<uint8_t> VideoBlock(bool scrambled, uint32_t& key) {
-    std::vector<uint8_t> pack = Filled(DvdPackHeader(), 0xE0);
+std::vector<uint8_t> StreamBlock(uint8_t id, int sub, bool scrambled, uint32_t& key) {
+    std::vector<uint8_t> pack = Filled(DvdPackHeader(), id);
     pack.insert(pack.begin() + 20, {0x80, 0, 0});
+    if (sub >= 0) pack.insert(pack.begin() + 23, uint8_t(sub));
     pack.resize(kDvdBlockSize);
     if (!scrambled) return pack;
     pack[20] = kScrambled;
@@ -128,16 +131,21 @@ std::vector<uint8_t> VideoBlock(bool scrambled, uint32_t& key) {
     return pack;
 }
 
-// The packs a letter stands for: S scrambled, C clear, N a navigation pack, B
-// broken (a packet past the pack), M scrambled in a pack header whose marker bits are off.
+// The packs a letter stands for, capital when scrambled: V/v video, M/m
+// MPEG sound, A/a AC-3 and P/p subpictures (both in private stream 1); N a
+// navigation pack, B broken (a packet past the pack), X scrambled video in
+// a pack header whose marker bits are off.
 std::vector<std::vector<uint8_t>> Packs(const std::string& letters) {
     uint32_t key = 7;
     std::vector<std::vector<uint8_t>> packs;
     for (const char letter : letters) {
-        std::vector<uint8_t> pack = VideoBlock(letter == 'S' || letter == 'M', key);
+        const char kind = char(std::tolower(letter));
+        const uint8_t id = kind == 'm' ? 0xC0 : kind == 'a' || kind == 'p' ? 0xBD : 0xE0;
+        const int sub = kind == 'a' ? 0x80 : kind == 'p' ? 0x20 : -1;
+        std::vector<uint8_t> pack = StreamBlock(id, sub, std::isupper(letter) && letter != 'N' && letter != 'B', key);
         if (letter == 'N') pack[17] = 0xBF;
         if (letter == 'B') pack[18] = 0xFF;
-        if (letter == 'M') pack[12] = 0;
+        if (letter == 'X') pack[12] = 0;
         packs.push_back(std::move(pack));
     }
     return packs;
@@ -155,26 +163,38 @@ std::string Verdicts(const std::vector<std::vector<uint8_t>>& packs, int64_t& fa
     return verdicts;
 }
 
-// Encryption scrambles every pack that carries a stream, or every video
-// pack; damage sets the scrambling bits of a pack here and there.
-TEST(ScrambleWatch, EncryptionIsAShareOfScrambledPacksInAStretchAndLessIsDamage) {
-    const std::string strayThenClear = "CS" + std::string(31, 'C');
-    const std::string strayVerdicts = "PH" + std::string(30, 'H') + "D|P";
+// Count copies of Letters.
+std::string Times(int count, const std::string& letters) {
+    std::string all;
+    for (int i = 0; i < count; ++i) all += letters;
+    return all;
+}
+
+// Encryption scrambles every pack of a stream it scrambles: all of them, the
+// pictures' alone, or the sound's alone, one pack in twenty-two or so;
+// damage sets the scrambling bits of a pack here and there.
+TEST(ScrambleWatch, EncryptionIsAStreamWhosePacksAreAllScrambledAndScatteredScramblingIsDamage) {
+    const std::string clearVideo = Times(21, "v");
     const struct {
         std::string packs;
         std::string verdicts;
         int64_t faultAt;
     } cases[] = {
-        {"CCNCC", "PPPPP|P", 0},
-        {"SSSSSSSSC", "HHHHHHHEP|P", 0},
-        {"CNSSSNNSSSSS", "PPHHHHHHHHHE|P", 2},
-        {"CSCSSCSSCSSCS", "PHHHHHHHHHHHE|P", 1},
-        {"CSSSSSSSC", "PHHHHHHHH|D", 1},
-        {strayThenClear, strayVerdicts, 1},
-        {"CSSS", "PHHH|D", 1},
-        {"CBC", "PDP|P", 1},
-        {"SSBSSSSSSSS", "HHDHHHHHHHE|P", 3},
-        {"SSMSSSSSSSS", "HHDHHHHHHHE|P", 3},
+        {"vvNvv", "PPPPP|P", 0},
+        {"VMVMVMVv", "HHHHHHEP|P", 0},
+        {"vNVVNNVV", "PPHHHHHE|P", 2},
+        {"VmVaVmV", "HHHHHHE|P", 0},
+        {"vv" + Times(3, "A" + clearVideo) + "A", "PP" + std::string(66, 'H') + "E|P", 2},
+        {"vv" + Times(3, "M" + clearVideo) + "M", "PP" + std::string(66, 'H') + "E|P", 2},
+        {"PaPaPaP", "HHHHHHE|P", 0},
+        {"vV" + Times(31, "v"), "PHD" + std::string(30, 'P') + "|P", 1},
+        {"vVvVVvVVvVVvV", "PHDHHDHHDHHDH|D", 12},
+        {"AaAAA", "HDHHH|D", 2},
+        {"vVVV", "PHHH|D", 1},
+        {"AA" + std::string(TScrambleWatch::kStretch, 'v'), std::string(TScrambleWatch::kStretch - 1, 'H') + "DPP|P", 0},
+        {"vBv", "PDP|P", 1},
+        {"VVBVVVV", "HHDHHHE|P", 3},
+        {"VVXVVVV", "HHDHHHE|P", 3},
     };
     for (const auto& c : cases) {
         int64_t faultAt = -1;
@@ -187,7 +207,7 @@ TEST(ScrambleWatch, EncryptionIsAShareOfScrambledPacksInAStretchAndLessIsDamage)
 // the flips hit, is damaged, never encrypted.
 TEST(ScrambleWatch, PacksWithOneBitInAHundredFlippedAreNotEncrypted) {
     for (uint32_t seed = 1; seed <= 20; ++seed) {
-        std::vector<std::vector<uint8_t>> packs = Packs(std::string(400, 'C'));
+        std::vector<std::vector<uint8_t>> packs = Packs(std::string(400, 'v'));
         uint32_t key = seed;
         for (std::vector<uint8_t>& pack : packs)
             for (size_t flip = 0; flip < pack.size() * 8 / 100; ++flip) {

@@ -97,6 +97,42 @@ TEST(DvdFaultDisc, ATitleWithBitsFlippedIsDamagedNotEncrypted) {
     }
 }
 
+// The share of the packs carrying a stream in the video object file Path
+// that carry sound.
+double SoundShare(const String& path) {
+    const std::vector<uint8_t> bytes = ReadFileBytes(path);
+    int sound = 0, streams = 0;
+    for (size_t at = 0; at + kDvdBlockSize <= bytes.size(); at += kDvdBlockSize) {
+        const uint8_t id = bytes[at + 17];
+        const bool packet = bytes[at + 14] == 0 && bytes[at + 15] == 0 && bytes[at + 16] == 1;
+        if (!packet || !(id == 0xE0 || id == 0xBD || (id >= 0xC0 && id <= 0xC7))) continue;
+        ++streams;
+        sound += id != 0xE0;
+    }
+    return streams ? double(sound) / streams : 0;
+}
+
+// A disc that scrambles its sound alone, AC-3 or MPEG sound at 256 kb/s
+// beside pictures at 6 Mb/s (a pack in 22 or so, no share of a stretch):
+// encrypted, not damaged, as it is listed and as its titles read.
+TEST(DvdFaultDisc, ADiscThatScramblesItsSoundAloneIsEncrypted) {
+    const String encrypted = PartlyScrambledDvdCopy(TestDvdBusyPicturesFolder(), "sound-encrypted", SoundPack);
+    for (const char* objects : {"/VIDEO_TS/VTS_01_1.VOB", "/VIDEO_TS/VTS_02_1.VOB"}) {
+        const double share = SoundShare(encrypted + objects);
+        EXPECT_TRUE(share > 1 / 30.0 && share < 1 / 15.0) << objects << ": " << share;
+    }
+    const TDvdInfo info(encrypted);
+    EXPECT_EQ(info.TitleCount(), 0);
+    EXPECT_EQ(info.Damage().ToUtf8(),
+              DvdReadFaultMessage(encrypted, {{1, 0, TDvdFault::Encrypted}, {2, 0, TDvdFault::Encrypted}}).ToUtf8());
+    for (int title = 1; title <= 2; ++title) {
+        SCOPED_TRACE(testing::Message() << "title " << title);
+        TDvdStream stream(encrypted, title, 1, 1, 1);
+        EXPECT_LT(ReadToEnd(stream), stream.Size());
+        EXPECT_EQ(stream.ReadFault().ToUtf8(), DvdReadFaultMessage(encrypted, {{title, 0, TDvdFault::Encrypted}}).ToUtf8());
+    }
+}
+
 // Reads from the start and from a seek end with the title's last block.
 TEST(DvdFaultDisc, ATitleThatJumpsBackToItselfReadsOnce) {
     const String disc = TestDvdLoopFolder();

@@ -141,27 +141,37 @@ TEST(InputConversion, AnEncryptedDvdTitleFailsSayingTheDiscIsEncrypted) {
         }
 }
 
-// A title's video objects copied off an encrypted disc, whole or scrambled
-// in their first half, fail as they open naming the encryption, whatever
-// the file's name.
+// A title's video objects copied off an encrypted disc, whole, in their
+// first half or in their sound alone (AC-3 or MPEG sound, a pack in 22),
+// fail naming the encryption, whatever the file's name; so do packs
+// scrambled between the stretches looked at before the run, as it reads them.
+// The same file clear converts.
 TEST(InputConversion, AProgramStreamFileWithScrambledPacksFailsSayingItIsEncryptedWhateverItsName) {
     const String objects = "/VIDEO_TS/VTS_01_1.VOB";
     const String encrypted = ScrambledDvdCopy(TestDvdSoundFormatsFolder(), "encrypted") + objects;
     const String halfEncrypted = ScrambledDvdCopy(TestDvdSoundFormatsFolder(), "half-encrypted", 0.5) + objects;
+    const String soundEncrypted = PartlyScrambledDvdCopy(TestDvdBusyPicturesFolder(), "sound-encrypted", SoundPack);
+    const String ac3Encrypted = soundEncrypted + objects;
+    const String mp2Encrypted = soundEncrypted + "/VIDEO_TS/VTS_02_1.VOB";
+    const String middleEncrypted = PartlyScrambledDvdCopy(TestDvdBusyPicturesFolder(), "middle-encrypted", MiddlePack) + objects;
+    const String clear = TestDvdBusyPicturesFolder() + objects;
     const struct {
         const String& source;
         const char* name;
+        bool encrypted = true;
     } cases[] = {
-        {encrypted, "VTS_01_1.VOB"}, {encrypted, "film.mpg"}, {encrypted, "AVSEQ01.DAT"},
-        {encrypted, "clip"},         {halfEncrypted, "half.vob"},
+        {encrypted, "VTS_01_1.VOB"},   {encrypted, "film.mpg"},     {encrypted, "AVSEQ01.DAT"},
+        {encrypted, "clip"},           {halfEncrypted, "half.vob"}, {ac3Encrypted, "ac3-sound.vob"},
+        {mp2Encrypted, "mp2-sound.mpg"}, {middleEncrypted, "middle.vob"}, {clear, "clear.vob", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const String file = TestFolder() + c.name;
         std::filesystem::copy_file(c.source.ToUtf8(), file.ToUtf8());
         const String error = Convert(file, TestFolder() + c.name + ".mp4");
-        const String named = InputFaultMessage(TInputFault::Encrypted, file);
-        EXPECT_EQ(Copy(error, 1, named.Length()), named) << error;
+        // An opening that fails is followed by FFmpeg's words.
+        const String named = c.encrypted ? InputFaultMessage(TInputFault::Encrypted, file) : String();
+        EXPECT_EQ(c.encrypted ? Copy(error, 1, named.Length()) : error, named) << error;
     }
 }
 

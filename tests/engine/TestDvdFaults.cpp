@@ -77,11 +77,50 @@ String TestDvdSoundFormatsFolder() {
     return disc;
 }
 
+String TestDvdBusyPicturesFolder() {
+    static const String disc = [] {
+        const String folder = DiscWorkFolder("dvdbusy");
+        TTestTrack video = VideoTrack(352, 288, "mpeg2video", kTestDvdRate);
+        video.pictures = TTestPictures::Noise;
+        video.bitRate = 6000000;
+        for (const char* codec : {"ac3", "mp2"}) {
+            TTestTrack sound = AudioTrack(2, codec, 48000);
+            sound.bitRate = 256000;
+            WriteTestMedia(folder + codec + ".dvd", {video, sound}, 40, kDiscMuxDelay, {{"muxrate", "7000000"}});
+        }
+        return AuthorDisc(folder, R"(<dvdauthor dest="VIDEO">
+  <vmgm><menus><video format="pal"/></menus></vmgm>
+  <titleset><titles>
+    <video format="pal" aspect="4:3"/>
+    <pgc><vob file="ac3.dvd"/></pgc>
+  </titles></titleset>
+  <titleset><titles>
+    <video format="pal" aspect="4:3"/>
+    <pgc><vob file="mp2.dvd"/></pgc>
+  </titles></titleset>
+</dvdauthor>
+)");
+    }();
+    return disc;
+}
+
 String ScrambledDvdCopy(const String& disc, const char* name, double share) {
+    return PartlyScrambledDvdCopy(disc, name, [share](uint8_t, std::uintmax_t index, std::uintmax_t count) {
+        return index < std::uintmax_t(share * double(count));
+    });
+}
+
+bool SoundPack(uint8_t id, std::uintmax_t, std::uintmax_t) { return id != 0xE0; }
+
+bool MiddlePack(uint8_t, std::uintmax_t index, std::uintmax_t count) {
+    return index * 100 >= count * 15 && index * 100 < count * 35;
+}
+
+String PartlyScrambledDvdCopy(const String& disc, const char* name, const TPackPick& scramble) {
     const String copy = DvdCopy(disc, name);
     uint32_t key = 0x2545F491;
     ChangeStreamPacks(copy, [&](uint8_t* block, std::uintmax_t index, std::uintmax_t count) {
-        if (index >= std::uintmax_t(share * double(count))) return;
+        if (!scramble(block[17], index, count)) return;
         block[20] |= 0x10;
         for (int i = kClearBytes; i < kDvdBlockSize; ++i) {
             key = key * 1664525 + 1013904223;

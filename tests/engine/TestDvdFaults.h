@@ -16,6 +16,12 @@
 // LPCM. Authored on the first call; its VIDEO_TS folder's parent.
 String TestDvdSoundFormatsFolder();
 
+// A VIDEO_TS folder with two title sets of one title each, 4 s of noise
+// pictures (352 x 288) at 6 Mb/s with one two-channel sound track at
+// 256 kb/s, a pack in 22 or so: title 1 AC-3, title 2 MPEG-1 Layer II.
+// Authored on the first call; its VIDEO_TS folder's parent.
+String TestDvdBusyPicturesFolder();
+
 // A copy of Disc in the running test's folder Name as an encrypted disc
 // reads without a decryption library: every pack of its titles' video
 // objects that carries video, sound or subpictures has the scrambling bits
@@ -23,6 +29,17 @@ String TestDvdSoundFormatsFolder();
 // Share below 1, only such packs in the first Share of each video object
 // file's blocks are: a title that reads clear at its end.
 String ScrambledDvdCopy(const String& disc, const char* name, double share = 1);
+
+// A copy of Disc as ScrambledDvdCopy's, where only the packs Scramble picks
+// are scrambled: it is given the stream id of a pack's first packet, the
+// pack's number in its video object file and the file's count of blocks.
+using TPackPick = std::function<bool(uint8_t id, std::uintmax_t index, std::uintmax_t count)>;
+String PartlyScrambledDvdCopy(const String& disc, const char* name, const TPackPick& scramble);
+// Picks: the packs of sound (and subpictures), as a disc that scrambles its
+// sound alone has them; every pack between 15 and 35 % of its file, which
+// the stretches ScrambledProgramStream looks at miss in a file of 3 MB.
+bool SoundPack(uint8_t id, std::uintmax_t index, std::uintmax_t count);
+bool MiddlePack(uint8_t id, std::uintmax_t index, std::uintmax_t count);
 
 // A copy of Disc in the running test's folder Name as a worn disc reads:
 // one bit in a hundred flipped, at places Seed chooses, in every pack of its

@@ -439,13 +439,13 @@ void WriteTestMedia(const String& path, const std::vector<TTestTrack>& tracks, i
     }
     Check(avlib::avio_open(&context->pb, name.c_str(), AVIO_FLAG_WRITE), "opening the file");
     TAVDict options;
-    for (const auto& [name, value] : muxerOptions) options.Set(name, value);
     if (std::string_view(context->oformat->name) == "dvd") {
         // At a disc's nominal 10 Mbit/s the muxer's clock hardly moves for these small pictures and the
         // sound ends up seconds behind the pictures it goes with; near the real rate the delay decides.
         options.Set("muxrate", "3000000");
         context->max_delay = static_cast<int>(dvdMuxDelay * AV_TIME_BASE);
     }
+    for (const auto& [name, value] : muxerOptions) options.Set(name, value);
     Check(avlib::avformat_write_header(context, options.Address()), "writing the header");
 
     const TFramePtr frame = NewFrame();

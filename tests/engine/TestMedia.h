@@ -115,7 +115,9 @@ TTestTrack SubtitleTrack(int width, int height, const std::vector<TTestSubtitle>
 // interleaved in time, into Path (the container follows the extension;
 // ".dvd" is a DVD program stream whose muxer may put a packet up to
 // DvdMuxDelay seconds before its time: at 0.2 each picture's sound lies
-// beside it, at 0.7, as a disc's muxer has it, about half a second behind),
+// beside it, at 0.7, as a disc's muxer has it, about half a second behind;
+// its clock runs at 3 Mbit/s unless MuxerOptions give "muxrate", which
+// tracks of more bits need to keep their packs interleaved evenly),
 // subtitle tracks their own subtitles whatever Frames says,
 // through the engine's FFmpeg binding: pictures and a quiet tone as each
 // track asks, the muxer given MuxerOptions (name, value). Loads the binding.

@@ -257,7 +257,7 @@ void TFramePreview::ShowPosition(int64_t currentMs, int64_t stopMs) {
 }
 
 void TFramePreview::TellWhyItEnded() {
-    if (const String fault = StreamReadFault(source_); !fault.IsEmpty() && !faultsTold_)
+    if (const String fault = plyPlayer->ReadFault(); !fault.IsEmpty() && !faultsTold_)
         ShowError(Format(u"预览只能播放到这里，后面的内容读不出：%s", {fault}));
 }
 
