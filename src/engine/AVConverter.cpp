@@ -12,6 +12,7 @@
 #include "engine/ConversionRun.h"
 #include "engine/ConverterInputs.h"
 #include "engine/IdleRelease.h"
+#include "engine/OutputCompleteness.h"
 #include "engine/Transcoder.h"
 #include "platform/rtl/ClassInfo.h"
 #include "platform/rtl/Clock.h"
@@ -449,6 +450,8 @@ void TAVConverter::Transcode(TConversionRun& run) {
     TTranscoder transcoder(run, *convertOptions_, host);
     try {
         transcoder.Run();
+        if (!failed_ && !stopped_)
+            if (const String damage = OutputDamage(run); !damage.IsEmpty()) Fail(damage, nullptr);
         // A stopped run keeps what it finished; a failed one leaves nothing.
         if (!failed_) {
             CommitOutputFiles(run, AskOnOutputTaken(), TellOnOutputCommit(), stopped_ ? String() : outputMark_);

@@ -57,6 +57,10 @@ struct TInputStream {
     int sampleFormat = AV_SAMPLE_FMT_NONE;
     int sampleRate = 0;
     AVChannelLayout channelLayout{};
+
+    // Microseconds its packets read carry and its decoded frames cover (OutputCompleteness.h).
+    int64_t carried = 0;
+    int64_t decoded = 0;
 };
 
 struct TInputFile {

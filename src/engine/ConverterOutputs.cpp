@@ -13,6 +13,7 @@
 #include "engine/ConversionRun.h"
 #include "engine/ConvertOptions.h"
 #include "engine/FilterGraphs.h"
+#include "engine/OutputCompleteness.h"
 #include "engine/OutputNames.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Format.h"
@@ -222,6 +223,13 @@ int LargestInput(const TConversionRun& run, AVMediaType type, SizeOf sizeOf) {
     return best;
 }
 
+// When no input stream of Type tells a size an output could take: reads
+// their packets all the same, for OutputDamage to weigh what they carry.
+void WatchUnusedStreams(TConversionRun& run, AVMediaType type) {
+    for (const auto& stream : run.inputStreams)
+        if (stream->stream->codecpar->codec_type == type) WatchUnusedStream(*stream);
+}
+
 void ChooseStreams(TConversionRun& run, const TAVConvertOptions& options, int fileIndex,
                    const TOutputParameters& remembered, const TDisabledTypes& disabled) {
     const AVOutputFormat& format = *run.outputFiles[fileIndex]->context->oformat;
@@ -230,12 +238,14 @@ void ChooseStreams(TConversionRun& run, const TAVConvertOptions& options, int fi
             return static_cast<int64_t>(par.width) * par.height;
         });
         if (source >= 0) NewVideoStream(run, options, fileIndex, source, remembered);
+        else WatchUnusedStreams(run, AVMEDIA_TYPE_VIDEO);
     }
     if (!disabled.audio && format.audio_codec != AV_CODEC_ID_NONE) {
         const int source = LargestInput(run, AVMEDIA_TYPE_AUDIO, [](const AVCodecParameters& par) {
             return static_cast<int64_t>(par.ch_layout.nb_channels);
         });
         if (source >= 0) NewAudioStream(run, options, fileIndex, source, remembered);
+        else WatchUnusedStreams(run, AVMEDIA_TYPE_AUDIO);
     }
     if (!disabled.subtitle &&
         (format.subtitle_codec != AV_CODEC_ID_NONE || !options.SubtitleOptions()->SubtitleCodecName().empty())) {

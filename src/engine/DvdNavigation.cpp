@@ -172,7 +172,16 @@ private:
         // A title that ends in a stretch of scrambled packs short of encryption is damaged there.
         if (const std::optional<TDvdFault> fault = session_->EndFault())
             fault_ = TUnreadableDvdTitle{faultTitle_, session_->FaultAt(), *fault};
+        // The walk found where the navigation ends the title, in its last played cell: a reading that
+        // stops before that cell went astray on damaged blocks.
+        else if (!fault_ && delivered_ >= 0 && delivered_ < LastCellStart())
+            fault_ = TUnreadableDvdTitle{faultTitle_, delivered_, TDvdFault::Damaged};
         return -1;
+    }
+
+    // The title position of the last cell the title plays.
+    int64_t LastCellStart() const {
+        return played_.Blocks() > 0 ? played_.Start(played_.At(played_.Blocks() - 1)) : 0;
     }
 
     int Fail(TDvdFault fault, int64_t block) {

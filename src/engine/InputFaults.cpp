@@ -72,7 +72,9 @@ String DvdFaultItem(const TUnreadableDvdTitle& where) {
     case TDvdFault::Unreadable:
         return where.block < 0 ? title + u" does not read" : Fmt("block %d of ", where.block) + title + u" does not read";
     case TDvdFault::Encrypted: return title;
-    case TDvdFault::Damaged: return u"the information of " + title + u" does not add up";
+    case TDvdFault::Damaged:
+        return where.block < 0 ? u"the information of " + title + u" does not add up"
+                               : title + Fmt(" breaks off after block %d", where.block);
     case TDvdFault::Crashed: return u"the DVD library failed on " + title;
     case TDvdFault::Endless: return title + u" jumps without end";
     case TDvdFault::Stopped: return title;

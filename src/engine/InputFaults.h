@@ -24,15 +24,17 @@ String InputFaultMessage(TInputFault fault, const String& url);
 enum class TDvdFault {
     Unreadable, // a block does not read: a damaged disc, an image cut short
     Encrypted,  // its packs are scrambled and no decryption library is installed
-    Damaged,    // what the disc says of the title does not add up
+    Damaged,    // what the disc says of the title does not add up, or its reading breaks off before its last cell
     Endless,    // its navigation does not end within bounds: jumps that loop
     Crashed,    // the DVD library failed on the disc's bytes
     Stopped,    // the DVD reader process was ended from outside (an out-of-memory kill), not by the disc
 };
 
 // Where and why a DVD title did not read: for Unreadable its block (counted
-// from the title's start), or -1 for the title's information; for Stopped
-// the signal that ended the reader. Title 0 stands for the disc as a whole.
+// from the title's start), or -1 for the title's information; for Damaged
+// the last block read before its reading broke off, or -1 for the title's
+// information; for Stopped the signal that ended the reader. Title 0 stands
+// for the disc as a whole.
 struct TUnreadableDvdTitle {
     int title = 0;
     int64_t block = -1;

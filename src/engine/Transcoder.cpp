@@ -13,6 +13,7 @@
 #include "engine/Deinterlace.h"
 #include "engine/InputFaults.h"
 #include "engine/InputReader.h"
+#include "engine/OutputCompleteness.h"
 #include "engine/StatedLength.h"
 #include "engine/StreamProtocol.h"
 #include "platform/rtl/Format.h"
@@ -220,6 +221,7 @@ int TTranscoder::ProcessInput(int fileIndex) {
 
     if (packet->stream_index < file.streamCount) {
         TInputStream& ist = *run_.inputStreams[file.firstStream + packet->stream_index];
+        NoteCarried(ist, *packet);
         if (!ist.discard) {
             CorrectTimestamps(file, ist, *packet);
             if (const int result = OutputPacket(ist, packet); result < 0)
@@ -382,6 +384,7 @@ int TTranscoder::DecodeAudio(TInputStream& ist, AVPacket* packet) {
     if (result < 0 && result != AVERROR_EOF) return result;
     AVFrame* frame = decoded_.get();
     while ((result = avlib::avcodec_receive_frame(&decoder, frame)) >= 0) {
+        NoteDecoded(ist, *frame);
         if (frame->sample_rate <= 0) {
             avlib::av_frame_unref(frame);
             return -1;
@@ -457,6 +460,7 @@ int TTranscoder::DecodeVideo(TInputStream& ist, AVPacket* packet) {
     bool pictures = false;
     while ((result = avlib::avcodec_receive_frame(&decoder, frame)) >= 0) {
         pictures = true;
+        NoteDecoded(ist, *frame);
         if (frame->best_effort_timestamp != AV_NOPTS_VALUE) {
             frame->pts = frame->best_effort_timestamp;
             ist.nextPts = ist.pts = avlib::av_rescale_q(frame->pts, timeBase, kAVTimeBaseQ);

@@ -116,6 +116,9 @@ TEST(DvdFaultWords, EachKindOfFaultHasItsSentenceInTheOrderTheyFirstCome) {
         {{{5, -1, TDvdFault::Damaged}, {0, -1, TDvdFault::Crashed}},
          u"Input file /media/光盘 1 is damaged: the information of title 5 does not add up, the DVD library failed on "
          u"the disc"},
+        {{{1, 380, TDvdFault::Damaged}, {2, -1, TDvdFault::Damaged}},
+         u"Input file /media/光盘 1 is damaged: title 1 breaks off after block 380, the information of title 2 does not "
+         u"add up"},
         {{{2, -1, TDvdFault::Endless}},
          u"Input file /media/光盘 1 has navigation that does not end: title 2 jumps without end"},
         {{{1, -1, TDvdFault::Stopped, SIGKILL}, {3, -1, TDvdFault::Stopped, SIGTERM}},

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <regex>
 
 #include "TestDvd.h"
@@ -140,6 +141,23 @@ String FlippedDvdCopy(const String& disc, const char* name, uint32_t seed) {
             block[bit / 8] ^= uint8_t(1 << (bit % 8));
         }
     });
+    return copy;
+}
+
+String DamagedDvdCopy(const String& disc, const char* name, double share, uint32_t seed) {
+    const String copy = DvdCopy(disc, name);
+    std::mt19937 random(seed);
+    const std::regex titleObjects("VTS_[0-9][0-9]_[1-9]\\.VOB");
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(copy.ToUtf8()) / "VIDEO_TS")) {
+        if (!std::regex_match(entry.path().filename().string(), titleObjects)) continue;
+        std::vector<uint8_t> bytes = ReadFileBytes(String(entry.path().string()));
+        std::uniform_int_distribution<size_t> place(0, bytes.size() - 1);
+        std::uniform_int_distribution<int> change(1, 255);
+        for (auto count = size_t(share * double(bytes.size())); count > 0; --count)
+            bytes[place(random)] ^= uint8_t(change(random));
+        std::ofstream(entry.path(), std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
     return copy;
 }
 

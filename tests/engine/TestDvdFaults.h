@@ -47,6 +47,11 @@ bool MiddlePack(uint8_t id, std::uintmax_t index, std::uintmax_t count);
 // navigation packs whole).
 String FlippedDvdCopy(const String& disc, const char* name, uint32_t seed);
 
+// A copy of Disc in the running test's folder Name with Share of the bytes
+// of its titles' video object files changed, each to another value, at
+// places Seed chooses.
+String DamagedDvdCopy(const String& disc, const char* name, double share, uint32_t seed);
+
 // Damages the video manager's identifier ("DVDVIDEO-VMG") in the image at
 // Path, in its information file and in the backup: the DVD library does
 // not open the disc.
