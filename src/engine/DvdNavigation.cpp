@@ -28,10 +28,11 @@ public:
 
     bool Start(const TDvdTitleRecord& title, int chapter) override {
         Stop();
-        if (walked_ != std::pair(title.index, chapter)) {
-            played_ = TDvdPlayedCells::Walk(*session_, title.index, chapter, tables_.ChainCells(title.index));
-            walked_ = {title.index, chapter};
-            shifts_.reset();
+        const bool walked = walked_ == std::pair(title.index, chapter) ||
+                            (walked_ == std::pair(title.index, 1) && played_.PlaysStartOf(chapter));
+        if (!walked) {
+            Walk(title.index, 1);
+            if (!played_.PlaysStartOf(chapter)) Walk(title.index, chapter);
         }
         return Play(title.index, chapter);
     }
@@ -101,6 +102,13 @@ public:
     }
 
 private:
+    // Walks the cells Title plays from Chapter.
+    void Walk(int title, int chapter) {
+        played_ = TDvdPlayedCells::Walk(*session_, title, chapter, tables_.ChainCells(title));
+        walked_ = {title, chapter};
+        shifts_.reset();
+    }
+
     // Plays Part (from 1) of Title among the cells walked. A part whose
     // first cell the walk did not play starts where the next cell it plays
     // in its chain does.

@@ -59,8 +59,10 @@ struct TDvdTitleRecord {
 
 // Navigation on one opened disc; closing it is destroying it. Positions are
 // block numbers counted from the start of the started title, over the blocks
-// it plays as a chapter search of its started chapter does: from that
-// chapter's first cell on, where the disc's commands lead.
+// it plays from its first chapter, where the disc's commands lead; a title
+// started at a chapter that play does not reach (a cell jumped over, a cell
+// after one that jumps back) plays as a chapter search of it does, from the
+// chapter's first cell on, and positions count those blocks.
 class IDvdNavigation {
 public:
     virtual ~IDvdNavigation() = default;

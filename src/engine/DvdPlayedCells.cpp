@@ -90,6 +90,15 @@ int TDvdPlayedCells::NextInChain(int chain, int cell) const {
     return next;
 }
 
+bool TDvdPlayedCells::PlaysStartOf(int chapter) const {
+    for (const auto& [chain, cells] : chains_) {
+        const auto first = std::find_if(cells.begin(), cells.end(),
+                                        [chapter](const TDvdChainCell& cell) { return cell.chapter == chapter; });
+        if (first != cells.end()) return Find(chain, int(first - cells.begin()) + 1) >= 0;
+    }
+    return false;
+}
+
 std::vector<TDvdPlayedStretch> TDvdPlayedCells::Stretches() const {
     std::vector<TDvdPlayedStretch> stretches;
     for (const TPlayed& played : played_) {

@@ -36,6 +36,8 @@ public:
     int64_t Position(int chain, int cell, int64_t chainPosition) const;
     // The played cell that holds title position Position; -1 past the end.
     int At(int64_t position) const;
+    // Whether the first cell of Chapter (from 1) is played.
+    bool PlaysStartOf(int chapter) const;
     // The first cell played after cell Cell of Chain in the chain's order; -1 for none.
     int NextInChain(int chain, int cell) const;
     int Chain(int played) const { return played_[size_t(played)].chain; }
