@@ -131,7 +131,11 @@ FUZZ_TARGET(dvd_title_tables_fuzzer, data, size) {
             for (const TDvdTitleCell& cell : *cells) Require(cell.chapter >= 1, "a cell before the first chapter");
         for (const TDvdTitleChain& chain : DvdTitleChains(titleSet, title)) {
             Require(chain.number >= 1 && chain.number <= int(pointers.size()), "a chain not in the table");
-            for (const TDvdChainCell& cell : DvdChainCells(titleSet, chain.number)) clock.Place(cell.span);
+            for (const TDvdChainCell& cell : DvdChainCells(titleSet, title, chain.number)) {
+                Require(cell.chapter >= 0 && cell.chapter <= titles[size_t(title - 1)].nr_of_ptts,
+                        "a chapter the title does not have");
+                clock.Place(cell.span);
+            }
         }
     }
     return 0;

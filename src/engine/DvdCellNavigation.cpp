@@ -57,6 +57,16 @@ public:
         return Fetch(starts_[size_t(first - cells_.begin())]);
     }
 
+    std::vector<TDvdPlayedStretch> Played() override {
+        std::vector<TDvdPlayedStretch> stretches;
+        for (const TDvdTitleCell& cell : cells_) {
+            if (stretches.empty() || stretches.back().chapter != cell.chapter) stretches.push_back({cell.chapter, 0, 0});
+            stretches.back().blocks += int64_t(cell.lastBlock) - cell.firstBlock + 1;
+            stretches.back().ticks += int64_t(cell.ticks);
+        }
+        return stretches;
+    }
+
     int AngleCount() override { return tables_.AngleCount(started_); }
 
     void Stop() override {

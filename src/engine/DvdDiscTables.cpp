@@ -125,7 +125,7 @@ std::map<int, std::vector<TDvdChainCell>> TDvdDiscTables::ChainCells(int title) 
     const TDvdIfoPtr titleSet = info ? TitleSet(*info) : nullptr;
     if (!titleSet) return cells;
     for (const TDvdTitleChain& chain : DvdTitleChains(*titleSet, info->vts_ttn))
-        cells[chain.number] = DvdChainCells(*titleSet, chain.number);
+        cells[chain.number] = DvdChainCells(*titleSet, info->vts_ttn, chain.number);
     return cells;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/DvdTitleTables.h"
 #include "platform/rtl/Exceptions.h"
 
 namespace {
@@ -39,11 +40,35 @@ bool ReadsAtSpreadBlocks(IDvdNavigation& navigation, int64_t length) {
     return true;
 }
 
+// Gives Record the length of Played, when it tells one.
+void SetPlayedLength(TDvdTitleRecord& record, const std::vector<TDvdPlayedStretch>& played) {
+    int64_t ticks = 0;
+    for (const TDvdPlayedStretch& stretch : played) ticks += stretch.ticks;
+    if (ticks <= 0) return;
+    const auto seconds = static_cast<int>(ticks / kDvdTicksPerSecond);
+    record.hours = seconds / 3600;
+    record.minutes = seconds / 60 % 60;
+    record.seconds = seconds % 60;
+}
+
 } // namespace
 
-TDvdTitle::TDvdTitle(TDvdTitleRecord record)
-    : record_(std::move(record)), chapters_(ObjectsOf<TDvdChapter>(record_.chapters)),
+TDvdTitle::TDvdTitle(TDvdTitleRecord record, std::vector<TDvdPlayedStretch> played)
+    : record_(std::move(record)), played_(std::move(played)), chapters_(ObjectsOf<TDvdChapter>(record_.chapters)),
       audio_(ObjectsOf<TDvdAudio>(record_.audio)), subtitles_(ObjectsOf<TDvdSubtitle>(record_.subtitles)) {}
+
+double TDvdTitle::ChaptersSeconds(int first, int last) const {
+    const auto from = std::find_if(played_.begin(), played_.end(),
+                                   [first](const TDvdPlayedStretch& stretch) { return stretch.chapter == first; });
+    int64_t ticks = 0;
+    for (auto stretch = from; stretch != played_.end() && stretch->chapter >= first && stretch->chapter <= last; ++stretch)
+        ticks += stretch->ticks;
+    if (ticks > 0) return double(ticks) / kDvdTicksPerSecond;
+    double seconds = 0;
+    for (int chapter = std::max(first, 1); chapter <= std::min(last, ChapterCount()); ++chapter)
+        seconds += Chapters(chapter - 1)->Duration();
+    return seconds;
+}
 
 TDvdChapter* TDvdTitle::Chapters(int index) const { return ItemAt(chapters_, index); }
 
@@ -70,11 +95,14 @@ TDvdInfo::TDvdInfo(const String& path, const TDvdNavigationOpener& open, std::st
             continue;
         }
         record->angleCount = std::clamp(navigation->AngleCount(), 0, kMostDvdAngles);
+        std::vector<TDvdPlayedStretch> played = navigation->Played();
+        if (played.empty() && noteUnreadable(title)) continue;
+        SetPlayedLength(*record, played);
         int64_t position = 0, length = 0;
         navigation->GetPosition(position, length);
         const bool encrypted = !ReadsAtSpreadBlocks(*navigation, length) && noteUnreadable(title) == TDvdFault::Encrypted;
         navigation->Stop();
-        if (!encrypted) titles_.push_back(std::make_unique<TDvdTitle>(std::move(*record)));
+        if (!encrypted) titles_.push_back(std::make_unique<TDvdTitle>(std::move(*record), std::move(played)));
     }
 }
 

@@ -52,13 +52,20 @@ private:
 
 class TDvdTitle : public TObject {
 public:
-    explicit TDvdTitle(TDvdTitleRecord record);
+    // Played: the title's blocks as it plays from its first chapter
+    // (IDvdNavigation::Played), none when not told.
+    explicit TDvdTitle(TDvdTitleRecord record, std::vector<TDvdPlayedStretch> played = {});
 
     // The title's number on the disc (from 1), which TDvdStream takes.
     int Index() const noexcept { return record_.index; }
     int Hours() const noexcept { return record_.hours; }
     int Minutes() const noexcept { return record_.minutes; }
     int Seconds() const noexcept { return record_.seconds; }
+    // The seconds a conversion of chapters First..Last (from 1) reads: as the
+    // title plays from chapter First's first stretch among those it plays
+    // from its first chapter, until it leaves them; where it does not play
+    // chapter First or tells no times, the chapters' own durations.
+    double ChaptersSeconds(int first, int last) const;
     int AngleCount() const noexcept { return record_.angleCount; }
     int ChapterCount() const noexcept { return static_cast<int>(chapters_.size()); }
     int AudioCount() const noexcept { return static_cast<int>(audio_.size()); }
@@ -70,6 +77,7 @@ public:
 
 private:
     const TDvdTitleRecord record_;
+    const std::vector<TDvdPlayedStretch> played_;
     std::vector<std::unique_ptr<TDvdChapter>> chapters_;
     std::vector<std::unique_ptr<TDvdAudio>> audio_;
     std::vector<std::unique_ptr<TDvdSubtitle>> subtitles_;
@@ -78,10 +86,11 @@ private:
 class TDvdInfo : public TObject {
 public:
     // Scans every title (the first 99, the most a disc has; a title's
-    // angles count to 9 at most) and reads its first and last blocks; a title that
-    // cannot be scanned or started, whose information does not add up or
-    // whose packs are scrambled is left out, so list positions may differ
-    // from title numbers. Once Stop is requested no further title is scanned.
+    // angles count to 9 at most), gives it the length it plays from its
+    // first chapter, where its navigation tells it, and reads its first and
+    // last blocks; a title that cannot be scanned or started, whose
+    // information does not add up or whose packs are scrambled is left out,
+    // so list positions may differ from title numbers. Once Stop is requested no further title is scanned.
     // Raises Exception "Can not open DVD", or the opener's own.
     explicit TDvdInfo(const String& path, const TDvdNavigationOpener& open = OpenDvdNavigation,
                       std::stop_token stop = {});

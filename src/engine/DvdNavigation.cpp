@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -25,26 +26,19 @@ public:
         return tables_.ScanTitle(title, fault_);
     }
 
-    // A chapter the title does not play starts where the next cell it plays in its chain does.
     bool Start(const TDvdTitleRecord& title, int chapter) override {
         Stop();
-        if (walked_ != title.index) {
-            played_ = TDvdPlayedCells::Walk(*session_, title.index, tables_.ChainCells(title.index));
-            walked_ = title.index;
-            shifts_.reset();
+        const bool walked = walked_ == std::pair(title.index, chapter) ||
+                            (walked_ == std::pair(title.index, 1) && played_.PlaysStartOf(chapter));
+        if (!walked) {
+            Walk(title.index, 1);
+            if (!played_.PlaysStartOf(chapter)) Walk(title.index, chapter);
         }
-        session_->BeforePlay();
-        if (dvd_.dvdnav_part_play(nav_, title.index, chapter) != DVDNAV_STATUS_OK) return false;
-        title_ = title.index;
-        faultTitle_ = title.index;
-        ended_ = false;
-        fault_.reset();
-        chains_ = tables_.Chains(title_);
-        if (FetchPending()) return Positioned();
-        if (!unplayed_) return false;
-        const int next = played_.NextInChain(Chain(), cell_);
-        ended_ = next < 0;
-        return !ended_ && SearchTo(next, played_.Start(next));
+        return Play(title.index, chapter);
+    }
+
+    std::vector<TDvdPlayedStretch> Played() override {
+        return title_ == 0 ? std::vector<TDvdPlayedStretch>() : played_.Stretches();
     }
 
     int AngleCount() override {
@@ -86,7 +80,7 @@ public:
         const int cell = title_ == 0 ? -1 : played_.At(block);
         if (cell < 0) return false;
         const int chain = played_.Chain(cell);
-        if ((ended_ || Chain() != chain) && !StartPart(FirstPartOf(chain))) return false;
+        if ((ended_ || Chain() != chain) && !Play(title_, FirstPartOf(chain))) return false;
         return SearchTo(cell, block);
     }
 
@@ -108,19 +102,38 @@ public:
     }
 
 private:
+    // Walks the cells Title plays from Chapter.
+    void Walk(int title, int chapter) {
+        played_ = TDvdPlayedCells::Walk(*session_, title, chapter, tables_.ChainCells(title));
+        walked_ = {title, chapter};
+        shifts_.reset();
+    }
+
+    // Plays Part (from 1) of Title among the cells walked. A part whose
+    // first cell the walk did not play starts where the next cell it plays
+    // in its chain does.
+    bool Play(int title, int part) {
+        Stop();
+        session_->BeforePlay();
+        if (dvd_.dvdnav_part_play(nav_, title, part) != DVDNAV_STATUS_OK) return false;
+        title_ = title;
+        faultTitle_ = title;
+        ended_ = false;
+        fault_.reset();
+        chains_ = tables_.Chains(title_);
+        if (FetchPending()) return Positioned();
+        if (!unplayed_) return false;
+        const int next = played_.NextInChain(Chain(), cell_);
+        ended_ = next < 0;
+        return !ended_ && SearchTo(next, played_.Start(next));
+    }
+
     // The title position of the block the last Read returned or of the
     // pending one; -1 in a cell the title does not play.
     int64_t Position() {
         uint32_t position = 0, length = 0;
         dvd_.dvdnav_get_position(nav_, &position, &length);
         return played_.Position(Chain(), cell_, position);
-    }
-
-    // Plays Part (from 1) of the started title, for a seek.
-    bool StartPart(int part) {
-        TDvdTitleRecord title;
-        title.index = title_;
-        return Start(title, part);
     }
 
     // The started title's first part in program chain Chain.
@@ -236,8 +249,8 @@ private:
     std::unique_ptr<TDvdNavSession> session_;
     dvdnav_t* nav_;
     TDvdDiscTables tables_;
-    // The cells of title Walked as it plays, and their shifts once asked.
-    int walked_ = 0;
+    // The cells the title of Walked plays from its chapter, and their shifts once asked.
+    std::pair<int, int> walked_;
     TDvdPlayedCells played_;
     std::optional<TDvdPlayedCells::TShifts> shifts_;
     int title_ = 0;   // started; 0: none

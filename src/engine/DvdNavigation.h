@@ -37,6 +37,14 @@ struct TDvdSubtitleItem {
     String language;
 };
 
+// Blocks a started title plays one after the other that lie in one chapter,
+// and their length in ticks (90 kHz; 0 when not known).
+struct TDvdPlayedStretch {
+    int32_t chapter = 0; // from 1
+    int64_t blocks = 0;
+    int64_t ticks = 0;
+};
+
 // One title as a scan finds it.
 struct TDvdTitleRecord {
     int index = 0; // the title's number on the disc, from 1
@@ -50,7 +58,11 @@ struct TDvdTitleRecord {
 };
 
 // Navigation on one opened disc; closing it is destroying it. Positions are
-// block numbers counted from the start of the started title.
+// block numbers counted from the start of the started title, over the blocks
+// it plays from its first chapter, where the disc's commands lead; a title
+// started at a chapter that play does not reach (a cell jumped over, a cell
+// after one that jumps back) plays as a chapter search of it does, from the
+// chapter's first cell on, and positions count those blocks.
 class IDvdNavigation {
 public:
     virtual ~IDvdNavigation() = default;
@@ -60,6 +72,9 @@ public:
     virtual std::optional<TDvdTitleRecord> ScanTitle(int title) = 0;
     // Positions at the first block of Chapter (from 1) of Title; whether it could.
     virtual bool Start(const TDvdTitleRecord& title, int chapter) = 0;
+    // The started title's positions from 0 to its length, as stretches of
+    // one chapter each in their order; none when it tells none.
+    virtual std::vector<TDvdPlayedStretch> Played() = 0;
     // Angles of the started title.
     virtual int AngleCount() = 0;
     // Ends the started title: Chapter is negative until the next Start.

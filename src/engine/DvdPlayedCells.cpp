@@ -6,13 +6,13 @@
 #include "engine/DvdLibraries.h"
 #include "engine/DvdNavigation.h"
 
-TDvdPlayedCells TDvdPlayedCells::Walk(TDvdNavSession& session, int title, TDvdChainCellMap chains) {
+TDvdPlayedCells TDvdPlayedCells::Walk(TDvdNavSession& session, int title, int chapter, TDvdChainCellMap chains) {
     const TDvdLibraries& dvd = DvdLibraries();
     dvdnav_t* nav = session.Nav();
     TDvdPlayedCells cells;
     cells.chains_ = std::move(chains);
     session.BeforePlay();
-    if (dvd.dvdnav_part_play(nav, title, 1) != DVDNAV_STATUS_OK) return cells;
+    if (dvd.dvdnav_part_play(nav, title, chapter) != DVDNAV_STATUS_OK) return cells;
     uint8_t block[kDvdBlockSize];
     // The search for a cell's last unit may announce the cell again before its blocks.
     bool searched = false;
@@ -88,6 +88,26 @@ int TDvdPlayedCells::NextInChain(int chain, int cell) const {
         if (played_[i].chain == chain && played_[i].cell > cell && (next < 0 || played_[i].cell < played_[size_t(next)].cell))
             next = int(i);
     return next;
+}
+
+bool TDvdPlayedCells::PlaysStartOf(int chapter) const {
+    for (const auto& [chain, cells] : chains_) {
+        const auto first = std::find_if(cells.begin(), cells.end(),
+                                        [chapter](const TDvdChainCell& cell) { return cell.chapter == chapter; });
+        if (first != cells.end()) return Find(chain, int(first - cells.begin()) + 1) >= 0;
+    }
+    return false;
+}
+
+std::vector<TDvdPlayedStretch> TDvdPlayedCells::Stretches() const {
+    std::vector<TDvdPlayedStretch> stretches;
+    for (const TPlayed& played : played_) {
+        const TDvdChainCell& cell = *TableCell(played.chain, played.cell);
+        if (stretches.empty() || stretches.back().chapter != cell.chapter) stretches.push_back({cell.chapter, 0, 0});
+        stretches.back().blocks += cell.blocks;
+        stretches.back().ticks += int64_t(cell.ticks);
+    }
+    return stretches;
 }
 
 int64_t TDvdPlayedCells::ChainStart(int played) const {

@@ -1,5 +1,13 @@
 #include "engine/DvdReaderCalls.h"
 
+namespace {
+
+// A title plays each cell of its program chains once at most: 255 cells
+// in each of as many chains as it has chapters.
+constexpr uint32_t kMostDvdStretches = 999 * 255;
+
+} // namespace
+
 void PutDvdValue(TDvdMessageWriter& message, const String& value) { message.PutString(value); }
 
 void GetDvdValue(TDvdMessageReader& message, String& value) { value = message.GetString(); }
@@ -56,4 +64,16 @@ void GetDvdValue(TDvdMessageReader& message, std::vector<TDvdFetchedBlock>& valu
         message.GetBytes(block.bytes.data(), block.bytes.size());
         block.fault = message.GetFault();
     }
+}
+
+void PutDvdValue(TDvdMessageWriter& message, const std::vector<TDvdPlayedStretch>& value) {
+    message.Put(uint32_t(value.size()));
+    for (const TDvdPlayedStretch& stretch : value) message.Put(stretch);
+}
+
+void GetDvdValue(TDvdMessageReader& message, std::vector<TDvdPlayedStretch>& value) {
+    const auto count = message.Get<uint32_t>();
+    if (count > kMostDvdStretches) throw EDvdReaderMessage("More stretches than a title plays");
+    value.clear();
+    for (uint32_t i = 0; i < count; ++i) value.push_back(message.Get<TDvdPlayedStretch>());
 }

@@ -67,6 +67,7 @@ template <> struct TDvdCall<TDvdReaderCall::ScanTitle>
     : TDvdCallOf<TDvdValues<int32_t>, TDvdValues<std::optional<TDvdTitleRecord>, std::optional<TUnreadableDvdTitle>>> {};
 // The title and the chapter.
 template <> struct TDvdCall<TDvdReaderCall::Start> : TDvdCallOf<TDvdValues<int32_t, int32_t>, TDvdPositioned> {};
+template <> struct TDvdCall<TDvdReaderCall::Played> : TDvdQuestion<std::vector<TDvdPlayedStretch>> {};
 template <> struct TDvdCall<TDvdReaderCall::AngleCount> : TDvdQuestion<int32_t> {};
 template <> struct TDvdCall<TDvdReaderCall::Stop> : TDvdCommand {};
 template <> struct TDvdCall<TDvdReaderCall::SetAngle> : TDvdCallOf<TDvdValues<int32_t>, TDvdValues<>> {};
@@ -141,6 +142,11 @@ void GetDvdValue(TDvdMessageReader& message, std::optional<TDvdDiscFacts>& value
 // Raises EDvdReaderMessage for more blocks than a batch holds, or a block longer than a block.
 void PutDvdValue(TDvdMessageWriter& message, const std::vector<TDvdFetchedBlock>& value);
 void GetDvdValue(TDvdMessageReader& message, std::vector<TDvdFetchedBlock>& value);
+
+// Raises EDvdReaderMessage for more stretches than a title has cells, or
+// one whose chapter, blocks or time no disc has.
+void PutDvdValue(TDvdMessageWriter& message, const std::vector<TDvdPlayedStretch>& value);
+void GetDvdValue(TDvdMessageReader& message, std::vector<TDvdPlayedStretch>& value);
 
 template <class... T>
 void PutDvdValues(TDvdMessageWriter& message, const std::tuple<T...>& values) {

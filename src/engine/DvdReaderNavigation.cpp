@@ -88,6 +88,12 @@ public:
         return false;
     }
 
+    std::vector<TDvdPlayedStretch> Played() override {
+        if (started_ == 0) return {};
+        auto answer = Ask<TDvdReaderCall::Played>();
+        return answer ? std::move(std::get<0>(*answer)) : std::vector<TDvdPlayedStretch>();
+    }
+
     int AngleCount() override {
         const auto answer = Ask<TDvdReaderCall::AngleCount>();
         return answer ? std::get<0>(*answer) : 0;
@@ -134,7 +140,7 @@ public:
         if (!reader_ && started_ != 0) {
             TDvdTitleRecord title;
             title.index = started_;
-            if (!Start(title, 1)) return false;
+            if (!Start(title, startedChapter_)) return false;
         }
         if (started_ == 0) return false;
         inHand_ = started_;

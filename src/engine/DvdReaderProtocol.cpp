@@ -109,6 +109,13 @@ void TDvdMessageReader::CheckPlace(const TDvdPlace& place) {
         throw EDvdReaderMessage("A place of the DVD reader outside any disc");
 }
 
+void TDvdMessageReader::CheckStretch(const TDvdPlayedStretch& stretch) {
+    // Chapter 0: cells outside the title's chapters.
+    if (stretch.chapter < 0 || uint32_t(stretch.chapter) > kMostDvdChapters || stretch.blocks < 0 ||
+        stretch.blocks > kMostDvdBlocks || stretch.ticks < 0 || stretch.ticks > kMostDvdTimeShift)
+        throw EDvdReaderMessage("A stretch of the DVD reader outside any title");
+}
+
 String TDvdMessageReader::GetString() {
     const auto size = Get<uint32_t>();
     Need(size);

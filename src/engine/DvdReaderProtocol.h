@@ -23,6 +23,7 @@ enum class TDvdReaderCall : uint8_t {
     TitleCount,
     ScanTitle,
     Start,
+    Played,
     AngleCount,
     Stop,
     SetAngle,
@@ -111,6 +112,7 @@ public:
         T value;
         GetBytes(&value, sizeof value);
         if constexpr (std::is_same_v<T, TDvdPlace>) CheckPlace(value);
+        if constexpr (std::is_same_v<T, TDvdPlayedStretch>) CheckStretch(value);
         return value;
     }
     void GetBytes(void* data, size_t size);
@@ -125,6 +127,8 @@ private:
     bool GetBool();
     // Raises unless Place's blocks and time lie where a disc's can.
     static void CheckPlace(const TDvdPlace& place);
+    // Raises unless Stretch's chapter, blocks and time lie where a title's can.
+    static void CheckStretch(const TDvdPlayedStretch& stretch);
 
     std::vector<uint8_t> bytes_;
     size_t at_ = 0;

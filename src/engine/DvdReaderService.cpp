@@ -64,6 +64,7 @@ void Navigate(IDvdNavigation& navigation, TDvdReaderCall call, TDvdMessageReader
             return Positioned(navigation, navigation.Start(record, chapter));
         });
         break;
+    case Played: ServeDvdCall<Played>(request, answer, [&] { return navigation.Played(); }); break;
     case AngleCount: ServeDvdCall<AngleCount>(request, answer, [&] { return navigation.AngleCount(); }); break;
     case Stop: ServeDvdCall<Stop>(request, answer, [&] { navigation.Stop(); }); break;
     case SetAngle: ServeDvdCall<SetAngle>(request, answer, [&](int32_t angle) { navigation.SetAngle(angle); }); break;

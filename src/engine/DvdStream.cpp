@@ -62,6 +62,18 @@ bool KeepSoundBefore(uint8_t* pack, int64_t end, std::map<int, bool>& reached) {
     return kept;
 }
 
+// Where chapters First..Last, started at block Start of a title of Length
+// blocks played as Stretches, end: at the first block from Start on of a
+// chapter outside them, else at the title's end.
+int64_t RangeEnd(const std::vector<TDvdPlayedStretch>& stretches, int64_t start, int64_t length, int first, int last) {
+    int64_t at = 0;
+    for (const TDvdPlayedStretch& stretch : stretches) {
+        if (at >= start && (stretch.chapter < first || stretch.chapter > last)) return std::min(at, length);
+        at += stretch.blocks;
+    }
+    return length;
+}
+
 } // namespace
 
 TDvdStream::TDvdStream(const String& path, int title, int angle, int firstChapter, int lastChapter,
@@ -110,14 +122,14 @@ void TDvdStream::FindRange() {
     const auto chapters = static_cast<int>(title_.chapters.size());
     if (first_ < 1 || first_ > last_ || last_ > chapters) throw Exception("Can not start chapter");
 
-    int64_t length = 0, endBlock = 0;
+    int64_t length = 0;
     uint8_t block[kDvdBlockSize];
     if (last_ < chapters) {
-        endBlock = FirstBlockOf(last_ + 1, length, block);
+        FirstBlockOf(last_ + 1, length, block);
         GatherTrailingSound(block);
     }
     startBlock_ = FirstBlockOf(first_, length, block);
-    if (last_ == chapters) endBlock = length;
+    const int64_t endBlock = RangeEnd(navigation_->Played(), startBlock_, length, first_, last_);
     size_ = std::max<int64_t>(0, endBlock - startBlock_) * kDvdBlockSize + static_cast<int64_t>(trail_.size());
     navigation_->SetAngle(angle_);
     opened_ = true;

@@ -1,7 +1,8 @@
 #pragma once
 // The 2048-byte blocks of chapters First..Last of one DVD title in one camera
-// angle as a read-only stream, fed through a ring, for FFmpeg through the
-// stream protocol ("stream:<id>.vob"). Making it reads nothing: the disc is
+// angle, as the title plays them from First until it leaves them
+// (IDvdNavigation::Start), as a read-only stream, fed through a ring, for
+// FFmpeg through the stream protocol ("stream:<id>.vob"). Making it reads nothing: the disc is
 // opened by Open, or by the first Seek, Read or Size, on the thread that
 // calls it, which may wait long on a slow drive or a disc whose navigation
 // loops until the reader's bound. Its size is known from then on; only seeks

@@ -100,10 +100,15 @@ std::vector<TDvdTitleChain> DvdTitleChains(const ifo_handle_t& titleSet, int tit
     return chains;
 }
 
-std::vector<TDvdChainCell> DvdChainCells(const ifo_handle_t& titleSet, int number) {
+std::vector<TDvdChainCell> DvdChainCells(const ifo_handle_t& titleSet, int titleInSet, int number) {
     std::vector<TDvdChainCell> cells;
     const pgc_t* chain = titleSet.vts_pgcit ? ChainOf(*titleSet.vts_pgcit, number) : nullptr;
     if (!chain) return cells;
+    std::vector<int> chapters(size_t(chain->nr_of_cells), 0);
+    if (const std::optional<std::vector<TChapterCells>> parts = ChapterCells(titleSet, titleInSet))
+        for (size_t part = 0; part < parts->size(); ++part)
+            if ((*parts)[part].chain == chain)
+                for (int i = (*parts)[part].first; i < (*parts)[part].end; ++i) chapters[size_t(i)] = int(part) + 1;
     int64_t start = 0;
     int standsFor = 0;
     for (int i = 0; i < chain->nr_of_cells; ++i) {
@@ -112,7 +117,7 @@ std::vector<TDvdChainCell> DvdChainCells(const ifo_handle_t& titleSet, int numbe
         if (!otherAngle) standsFor = i + 1;
         const int64_t blocks = std::max<int64_t>(0, int64_t(cell.last_sector) - cell.first_sector + 1);
         cells.push_back({{cell.first_sector, cell.last_vobu_start_sector, otherAngle}, start, blocks, standsFor,
-                         cell.cell_cmd_nr != 0});
+                         cell.cell_cmd_nr != 0, chapters[size_t(i)], DvdTimeTicks(cell.playback_time)});
         start += blocks;
     }
     return cells;

@@ -54,15 +54,18 @@ std::vector<TDvdTitleChain> DvdTitleChains(const ifo_handle_t& titleSet, int tit
 // (DvdCellTimes.h), where they start among the chain's (the sum of the
 // blocks of the cells before it) and how many they are, the cell (from 1)
 // that stands for its angle block, the block's first, or itself outside
-// one, and whether a command runs at its end.
+// one, whether a command runs at its end, the chapter of the title it lies
+// in (0: none) and its playback time.
 struct TDvdChainCell {
     TDvdCellSpan span;
     int64_t chainStart = 0;
     int64_t blocks = 0;
     int standsFor = 0;
     bool command = false;
+    int chapter = 0;
+    uint64_t ticks = 0;
 };
 
-// The cells of program chain Number (from 1) of TitleSet, in its order; none
-// when it is not there.
-std::vector<TDvdChainCell> DvdChainCells(const ifo_handle_t& titleSet, int number);
+// The cells of program chain Number (from 1) of TitleSet, in its order, their
+// chapters those of title TitleInSet; none when the chain is not there.
+std::vector<TDvdChainCell> DvdChainCells(const ifo_handle_t& titleSet, int titleInSet, int number);

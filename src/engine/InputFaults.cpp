@@ -27,16 +27,15 @@ bool ContentRecognised(std::ifstream& file) {
     return avlib::av_probe_input_format3(&probe, 1, &score) && score > AVPROBE_SCORE_RETRY;
 }
 
-// The name the user knows the input Url by: a registered stream's own, else Url.
-String InputName(const String& url) {
+} // namespace
+
+String InputNameOf(const String& url) {
     const auto* named = dynamic_cast<const IStreamName*>(StreamFromURL(url).get());
     return named ? named->InputName() : url;
 }
 
-} // namespace
-
 String InputFaultMessage(TInputFault fault, const String& url) {
-    const String name = InputName(url);
+    const String name = InputNameOf(url);
     switch (fault) {
     case TInputFault::Unreadable: return Fmt("Input file %s does not exist or cannot be read", name);
     case TInputFault::NotMedia: return Fmt("Input file %s is not a media file", name);
@@ -114,6 +113,6 @@ TInputFault OpenFault(int error, const String& url) {
 }
 
 void LogInputError(int error, const String& url) {
-    avlib::av_log(nullptr, AV_LOG_ERROR, "%s: %s\n", InputName(url).ToUtf8().c_str(),
+    avlib::av_log(nullptr, AV_LOG_ERROR, "%s: %s\n", InputNameOf(url).ToUtf8().c_str(),
                   AVErrorText(error).ToUtf8().c_str());
 }

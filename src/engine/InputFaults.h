@@ -16,8 +16,12 @@ enum class TInputFault {
     Encrypted,   // a program stream whose packs are scrambled (ProgramStreamCheck.h)
 };
 
+// The name the user knows the input Url by: a registered stream's own
+// (IStreamName), else Url.
+String InputNameOf(const String& url);
+
 // "Input file <url> ..." for Fault; a registered stream that names itself
-// (IStreamName) is given by that name.
+// is given by that name.
 String InputFaultMessage(TInputFault fault, const String& url);
 
 // Why a DVD title cannot be read whole.

@@ -19,6 +19,7 @@
 #include "engine/DvdStream.h"
 #include "engine/StreamProtocol.h"
 #include "engine/TestDvd.h"
+#include "engine/TestDvdFaults.h"
 #include "engine/TestDvdHostile.h"
 #include "platform/rtl/Format.h"
 #include "platform/ui/ActnList.h"
@@ -153,6 +154,33 @@ TEST_F(NewConversionDvdPreviewTest, TheWindowAnswersWhileThePreviewOpensATitle) 
     EXPECT_TRUE(wizard.FramePreview->FilterGraph->Active());
     EXPECT_TRUE(wizard.CanFinish());
     EXPECT_TRUE(boxes_.Boxes.empty());
+}
+
+// Titles whose cell commands jump back to a cell and over one: the list
+// gives each the length it plays, every chapter previews without a box, also
+// those the title's play from its first chapter does not reach, and the
+// task's length is what its chapters read.
+TEST_F(NewConversionDvdPreviewTest, ChaptersPassedByACellCommandPreviewAndTheTaskHasTheLengthTheyRead) {
+    TFormNewConversion& wizard = DiscWizard(TestDvdCellCommandFolder());
+    std::vector<String> titles;
+    for (int i = 0; i < wizard.cbbTitle->Items()->Count(); ++i) titles.push_back(wizard.cbbTitle->Items()->Strings(i));
+    EXPECT_EQ(titles, (std::vector<String>{u"1(00:00:04)", u"2(00:00:04)"}));
+    const struct {
+        int title;
+        const char16_t* first;
+        const char16_t* through;
+        double seconds;
+    } cases[] = {{1, u"1", u"3", 4}, {1, u"3", u"3", 2}, {2, u"2", u"2", 2}, {2, u"2", u"3", 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Format(u"title %d, chapters %s..%s", {c.title, String(c.first), String(c.through)}).ToUtf8());
+        Choose(wizard.cbbTitle, wizard.cbbTitle->Items()->Strings(c.title - 1));
+        Choose(wizard.cbbChapter, c.first);
+        Choose(wizard.cbbThrough, c.through);
+        WaitForDvdTitles(wizard);
+        EXPECT_TRUE(wizard.FramePreview->FilterGraph->Active());
+        EXPECT_NEAR(wizard.BuildConversionSettings()->Duration(), c.seconds, 0.1);
+    }
+    EXPECT_EQ(Boxes(), std::vector<String>());
 }
 
 // A disc that does not open says why: the reader's file and why it does not

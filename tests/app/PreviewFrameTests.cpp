@@ -371,7 +371,8 @@ TEST_F(PreviewFrame, ADiscTitleCutShortSaysWhyItsPlayingEnded) {
 
 // A title whose blocks stop reading while the preview opens it (its packs
 // scrambled from the first on, its end clear), and its video objects copied
-// off the disc as a file, are not played, and the box says why.
+// off the disc as a file, are not played, and the box says why; the title's
+// box names the disc and the title, never the stream the preview reads.
 TEST_F(PreviewFrame, ADiscTitleOrAFileThatDoesNotOpenSaysWhy) {
     const String disc = ScrambledDvdCopy(TestDvdSoundFormatsFolder(), "half-encrypted", 0.5);
     auto stream = std::make_shared<TDvdStream>(disc, 1, 1, 1, 3);
@@ -379,17 +380,18 @@ TEST_F(PreviewFrame, ADiscTitleOrAFileThatDoesNotOpenSaysWhy) {
     const String objects = disc + "/VIDEO_TS/VTS_01_1.VOB";
     const struct {
         const String& source;
-        String why;
+        String box;
     } cases[] = {
-        {title, DvdReadFaultMessage(disc, {{1, 0, TDvdFault::Encrypted}})},
-        {objects, InputFaultMessage(TInputFault::Encrypted, objects)},
+        {title, Format(u"无法预览%s (title 1)：%s", {disc, DvdReadFaultMessage(disc, {{1, 0, TDvdFault::Encrypted}})})},
+        {objects, Format(u"can not open the file %s! %s",
+                         {objects, InputFaultMessage(TInputFault::Encrypted, objects)})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.source.ToUtf8());
         boxes_.Boxes.clear();
         frame_->OpenPreview(c.source);
         ASSERT_EQ(boxes_.Boxes.size(), 1u);
-        EXPECT_EQ(boxes_.Boxes[0].Text, Format(u"can not open the file %s! %s", {c.source, c.why}));
+        EXPECT_EQ(boxes_.Boxes[0].Text, c.box);
         EXPECT_FALSE(frame_->FilterGraph->Active());
     }
 }

@@ -29,6 +29,7 @@ struct THostileDisc {
     uint32_t audioTracks = 0;
     uint32_t subtitleTracks = 0;
     int64_t startLength = kTitleBlocks; // the title's length a start tells
+    TDvdPlayedStretch played{1, kTitleBlocks, 0}; // what it tells the title plays
     bool endless = false;               // blocks of the chapter go on past the title's end
     int64_t emptyFrom = -1;             // from this block on, blocks of 0 bytes
     int scans = 0;
@@ -59,6 +60,7 @@ struct THostileDisc {
             next = request.Get<int64_t>();
             out.Put(true).PutFault(std::nullopt).Put(Place(next, kTitleBlocks));
             break;
+        case TDvdReaderCall::Played: PutDvdValue(out, std::vector<TDvdPlayedStretch>{played}); break;
         case TDvdReaderCall::AngleCount: out.Put(int32_t(1)); break;
         case TDvdReaderCall::Place: out.Put(Place(next, kTitleBlocks)); break;
         case TDvdReaderCall::ReadBlocks: {
@@ -106,6 +108,9 @@ TEST(DvdHostileReader, CountsAndPlacesPastWhatADiscHasLeaveTheTitleOut) {
         {"33 subtitle tracks", {.subtitleTracks = 33}},
         {"a title of 2^40 blocks", {.startLength = int64_t(1) << 40}},
         {"a title of -1 blocks", {.startLength = -1}},
+        {"a stretch of chapter 1000", {.played = {1000, kTitleBlocks, 0}}},
+        {"a stretch of 2^40 blocks", {.played = {1, int64_t(1) << 40, 0}}},
+        {"a stretch of -1 ticks", {.played = {1, kTitleBlocks, -1}}},
         {"a truth neither true nor false", {.scanned = 2}},
     };
     for (Case& c : cases) {

@@ -48,6 +48,14 @@ public:
         return Reads(next_);
     }
 
+    // Its chapters in their order, of unknown length.
+    std::vector<TDvdPlayedStretch> Played() override {
+        std::vector<TDvdPlayedStretch> stretches;
+        const auto& chapters = Title(title_).chapterBlocks;
+        for (size_t c = 0; c < chapters.size(); ++c) stretches.push_back({int32_t(c) + 1, chapters[c], 0});
+        return stretches;
+    }
+
     int AngleCount() override { return Title(title_).angles; }
 
     void Stop() override {

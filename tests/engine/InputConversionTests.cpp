@@ -26,6 +26,7 @@
 #include "engine/AVConverter.h"
 #include "engine/BitmapCapture.h"
 #include "engine/CodecLock.h"
+#include "engine/DvdInfo.h"
 #include "engine/DvdStream.h"
 #include "engine/InputFaults.h"
 #include "engine/StreamProtocol.h"
@@ -341,27 +342,40 @@ TEST(InputConversion, ADvdTitleThatLoopsToItselfConvertsOnce) {
     EXPECT_NEAR(ReadTestMedia(output).duration, 3, 0.1);
 }
 
-// A title converts the cells its cell commands play, one after the other,
-// and no more: title 1 ends where its second cell jumps back to its first,
-// and title 2 leaves out the cell its first jumps over.
-TEST(InputConversion, ADvdTitleConvertsTheCellsItsCellCommandsPlay) {
+// Chapters convert the cells their cell commands play, one after the
+// other, as a chapter search plays them from the first chapter's first cell
+// until it leaves the chapters, and no more: title 1 ends where its second
+// cell jumps back to its first, and title 2 leaves out the cell its first
+// jumps over. Each chapter converts alone, those the title's play from its
+// first chapter does not reach too; the length the scan gives the chapters
+// is what they read.
+TEST(InputConversion, DvdChaptersConvertTheCellsTheirCellCommandsPlay) {
     constexpr int kCellPictures = 2 * kTestDvdRate;
+    const TDvdInfo info(TestDvdCellCommandFolder());
+    ASSERT_EQ(info.TitleCount(), 2);
     const struct {
         int title;
+        int first, last;
         std::vector<int> cells; // played, from 0
-    } cases[] = {{1, {0, 1}}, {2, {0, 2}}};
+    } cases[] = {{1, 1, 3, {0, 1}}, {2, 1, 3, {0, 2}}, {1, 1, 1, {0}}, {1, 2, 2, {1}}, {1, 3, 3, {2}},
+                 {2, 1, 1, {0}},    {2, 2, 2, {1}},    {2, 3, 3, {2}}, {2, 2, 3, {1, 2}}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "title " << c.title);
-        const auto title = std::make_shared<TDvdStream>(TestDvdCellCommandFolder(), c.title, 1, 1, 3);
+        SCOPED_TRACE(testing::Message() << "title " << c.title << ", chapters " << c.first << ".." << c.last);
+        const auto title = std::make_shared<TDvdStream>(TestDvdCellCommandFolder(), c.title, 1, c.first, c.last);
         const int id = RegisterStream(title);
-        const String output = TestFolder() + Fmt("cellcommands%d.mp4", c.title);
+        const String output = TestFolder() + Fmt("cellcommands%d-%d-%d.mp4", c.title, c.first, c.last);
         const String error = Convert(StreamURL(id) + ".vob", output);
         UnregisterStream(id);
         EXPECT_EQ(error, String());
         if (!error.IsEmpty()) continue;
 
         const int expected = static_cast<int>(c.cells.size()) * kCellPictures;
-        EXPECT_NEAR(ReadTestMedia(output).duration, double(expected) / kTestDvdRate, 0.1);
+        const double read = ReadTestMedia(output).duration;
+        EXPECT_NEAR(read, double(expected) / kTestDvdRate, 0.1);
+        EXPECT_NEAR(info.Titles(c.title - 1)->ChaptersSeconds(c.first, c.last), read, 0.1);
+        if (c.first == 1 && c.last == 3) {
+            EXPECT_EQ(info.Titles(c.title - 1)->Seconds(), std::lround(read)) << "the title's length as listed";
+        }
         const auto pictures = DecodePictures(output);
         EXPECT_EQ(static_cast<int>(pictures.size()), expected);
         for (int i = 0; i < std::min(expected, static_cast<int>(pictures.size())); ++i)

@@ -131,9 +131,7 @@ void TFormNewConversion::PreviewOpenedTitle(std::shared_ptr<TDvdStream> stream, 
 
 double TFormNewConversion::ChosenDvdSeconds() {
     const TDvdTitle* title = SelectedTitle();
-    double seconds = 0;
-    for (int chapter = cbbChapter->ItemIndex() + 1; chapter <= ThroughChapter(); ++chapter)
-        seconds += title->Chapters(chapter - 1)->Duration();
+    const double seconds = title->ChaptersSeconds(cbbChapter->ItemIndex() + 1, ThroughChapter());
     return seconds > 0 ? seconds : title->Hours() * 3600.0 + title->Minutes() * 60.0 + title->Seconds();
 }
 

@@ -288,12 +288,18 @@ bool TFramePreview::OpenGraph(const String& source) {
     StatusBar->Panels()->Items(0)->SetText(u"");
     source_ = source;
     if (!plyPlayer->OpenSourceFile(source)) {
-        if (!faultsTold_ || StreamReadFault(source).IsEmpty())
-            ShowError(Format(u"can not open the file %s! %s", {source, plyPlayer->OpenError()}));
+        if (!faultsTold_ || StreamReadFault(source).IsEmpty()) ShowError(OpenFailureWords(source));
         return false;
     }
     FilterGraph->SetActive(true);
     return true;
+}
+
+String TFramePreview::OpenFailureWords(const String& source) const {
+    // A stream stands for what the user chose (a disc's title): its name, never its URL.
+    if (const String name = InputNameOf(source); name != source)
+        return Format(u"无法预览%s：%s", {name, plyPlayer->OpenError()});
+    return Format(u"can not open the file %s! %s", {source, plyPlayer->OpenError()});
 }
 
 void TFramePreview::ClearMarks() {

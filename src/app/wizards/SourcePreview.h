@@ -60,6 +60,8 @@ private:
     void UpdateNavigation();
     // Opens Source into a built, stopped graph; whether it opened.
     bool OpenGraph(const String& source);
+    // Why Source did not open, naming it as the user knows it.
+    String OpenFailureWords(const String& source) const;
     void ClearMarks();
     // Where the graph stands, in the bar's units, after the bar was moved there:
     // marks never take a bar whose range or position the graph has not set.
