@@ -20,14 +20,29 @@ constexpr uint8_t kPackStartCode = 0xBA;
 
 // A pack start in the payload of a scrambled packet (one in 2^32 places)
 // cuts a pack short, which only breaks a run.
+//
+// A reader that steps back over bytes already noted (a demuxer peeking at a
+// header across its buffer's end, a probe rereading its start) reads the same
+// packs again: only what lies past them is new, and the stretch held goes on.
+// Resetting there would let reads that keep stepping back never hold a
+// stretch long enough to show its run.
 bool TProgramStreamWatch::Note(const uint8_t* bytes, size_t size, int64_t offset) {
     if (encrypted_) return true;
     if (offset != next_) {
-        pending_.clear();
-        searched_ = 0;
-        pendingAt_ = offset;
-        inPack_ = false;
-        watch_.Reset();
+        if (offset >= notedFrom_ && offset < next_) {
+            if (offset + int64_t(size) <= next_) return false;
+            const auto noted = size_t(next_ - offset);
+            bytes += noted;
+            size -= noted;
+            offset = next_;
+        } else {
+            pending_.clear();
+            searched_ = 0;
+            pendingAt_ = offset;
+            notedFrom_ = offset;
+            inPack_ = false;
+            watch_.Reset();
+        }
     }
     next_ = offset + int64_t(size);
     pending_.insert(pending_.end(), bytes, bytes + size);

@@ -16,7 +16,9 @@
 // Follows the packs of a program stream through its bytes as they are read,
 // in pieces of any size, and tells once TScrambleWatch (DvdBlockCheck.h)
 // calls them encrypted. A pack runs to the next pack's start. A piece that
-// does not follow on from the one before (a seek) starts afresh.
+// starts among the bytes read since the last fresh start goes on from the
+// last byte noted (what it reads again is not noted twice); a piece that
+// starts elsewhere (a seek away) starts afresh.
 class TProgramStreamWatch {
 public:
     // Notes the Size bytes at Bytes, read at Offset; true once the packs are encrypted.
@@ -34,6 +36,7 @@ private:
     size_t searched_ = 0;          // bytes of pending_ searched for a pack start's last byte
     int64_t pendingAt_ = 0;        // the offset of pending_'s first byte
     int64_t next_ = 0;             // where the next piece follows on
+    int64_t notedFrom_ = 0;        // where the bytes read since the last fresh start begin
     TScrambleWatch watch_;
     bool encrypted_ = false;
 };

@@ -168,7 +168,7 @@ TEST(InputConversion, AProgramStreamFileWithScrambledPacksFailsSayingItIsEncrypt
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const String file = TestFolder() + c.name;
-        std::filesystem::copy_file(c.source.ToUtf8(), file.ToUtf8());
+        std::filesystem::copy_file(c.source.ToUtf8(), file.ToUtf8(), std::filesystem::copy_options::overwrite_existing);
         const String error = Convert(file, TestFolder() + c.name + ".mp4");
         // An opening that fails is followed by FFmpeg's words.
         const String named = c.encrypted ? InputFaultMessage(TInputFault::Encrypted, file) : String();

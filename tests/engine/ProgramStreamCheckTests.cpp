@@ -89,4 +89,54 @@ TEST(ProgramStreamFile, ItsDataEndsAtTheFirstStreamWhosePacksAreAllScrambled) {
     EXPECT_EQ(TProgramStreamFile::Open(busy + "/VIDEO_TS"), nullptr);
 }
 
+// Path read through a TProgramStreamFile in reads of Piece bytes, each
+// followed by a step back of StepBack bytes (as a demuxer that peeks at a
+// header across its buffer's end), until they end.
+TReading ReadSteppingBack(const String& path, size_t piece, int64_t stepBack) {
+    const std::shared_ptr<TProgramStreamFile> file = TProgramStreamFile::Open(path);
+    if (!file) return {-1, {}};
+    std::vector<uint8_t> buffer(piece);
+    TReading reading;
+    while (const int64_t n = file->Read(buffer.data(), int64_t(piece))) {
+        reading.bytes = file->Position();
+        if (n > stepBack) file->Seek(-stepBack, soCurrent);
+    }
+    reading.fault = file->ReadFault();
+    return reading;
+}
+
+// Reads that step back over bytes already read, every piece or once across
+// the stretch held, see the same packs again and not new ones: the
+// scrambled ones in the middle of a file still end its data, and a clear
+// file still reads whole.
+TEST(ProgramStreamFile, ReadsThatStepBackOverBytesReadStillEndAtScrambledPacks) {
+    const String busy = TestDvdBusyPicturesFolder();
+    const String objects = "/VIDEO_TS/VTS_01_1.VOB";
+    const String middle = PartlyScrambledDvdCopy(busy, "middle-encrypted", MiddlePack) + objects;
+    const String clear = busy + objects;
+    for (const auto& [piece, stepBack] : {std::pair<size_t, int64_t>{4093, 8}, {2048, 8}, {32768, 2100}, {6000, 5000}}) {
+        SCOPED_TRACE(testing::Message() << "pieces of " << piece << " stepping back " << stepBack);
+        const TReading encrypted = ReadSteppingBack(middle, piece, stepBack);
+        EXPECT_LT(encrypted.bytes, int64_t(std::filesystem::file_size(middle.ToUtf8())));
+        EXPECT_EQ(encrypted.fault, InputFaultMessage(TInputFault::Encrypted, middle));
+        const TReading whole = ReadSteppingBack(clear, piece, stepBack);
+        EXPECT_EQ(whole.bytes, int64_t(std::filesystem::file_size(clear.ToUtf8())));
+        EXPECT_EQ(whole.fault, String());
+    }
+
+    // Into the scrambled packs by less than a run, back to the start, then on.
+    const std::shared_ptr<TProgramStreamFile> file = TProgramStreamFile::Open(middle);
+    ASSERT_NE(file, nullptr);
+    const auto size = int64_t(std::filesystem::file_size(middle.ToUtf8()));
+    const int64_t scrambledFrom = size * 15 / 100 / 2048 * 2048;
+    std::vector<uint8_t> buffer(size_t(scrambledFrom + 2 * 2048));
+    ASSERT_EQ(file->Read(buffer.data(), int64_t(buffer.size())), int64_t(buffer.size()));
+    EXPECT_EQ(file->ReadFault(), String());
+    file->Seek(0, soBeginning);
+    int64_t read = 0;
+    while (const int64_t n = file->Read(buffer.data(), 4096)) read += n;
+    EXPECT_LT(read, size);
+    EXPECT_EQ(file->ReadFault(), InputFaultMessage(TInputFault::Encrypted, middle));
+}
+
 } // namespace
