@@ -229,20 +229,33 @@ int64_t TDvdStream::ReadChapters(void* buffer, int64_t count, int first, int las
     const auto wanted = static_cast<int32_t>(std::min<int64_t>(count, ring_.Size() - 1));
     const auto inRange = [first, last](int chapter) { return chapter >= first && chapter <= last; };
     uint8_t block[kDvdBlockSize];
+    // The place of the reading's last read error.
+    int64_t errorPlace = -1;
     // A block is read only while the ring has room for it, so none is dropped.
     while (ring_.DataSize(true) < wanted && ring_.FreeSpace(true) > kDvdBlockSize &&
            inRange(navigation_->Chapter())) {
         int length = 0, result;
         while ((result = navigation_->Read(block, length)) == 0) {
         }
-        if (result < 0) NoteUnreadable();
+        if (result < 0) {
+            NoteUnreadable();
+            // Errors that do not move the reading on would go on without end.
+            int64_t place = 0, titleLength = 0;
+            navigation_->GetPosition(place, titleLength);
+            if (inRange(navigation_->Chapter()) && (place <= errorPlace || place >= titleLength)) {
+                fault_ = DvdReadFaultMessage(path_, {{title_.index, place, TDvdFault::Damaged}});
+                break;
+            }
+            errorPlace = place;
+            continue;
+        }
         // A block without a byte brings the reading no further: the reader is at fault.
-        else if (length <= 0) {
+        if (length <= 0) {
             fault_ = DvdReadFaultMessage(path_, {{title_.index, -1, TDvdFault::Crashed}});
             break;
         }
         // The first block of the chapter after the range ends it.
-        if (result < 0 || !inRange(navigation_->Chapter())) continue;
+        if (!inRange(navigation_->Chapter())) continue;
         if (length == kDvdBlockSize) ShiftDvdPackTimes(block, navigation_->TimeShift());
         ring_.Write(block, std::clamp(length, 0, kDvdBlockSize));
     }

@@ -49,8 +49,10 @@ public:
     // Count bytes; fewer at the end of the range, after a navigation error,
     // or when Count is more than the ring holds, or after the disc did not
     // open, or not again (ReadFault says so). The range ends at its size
-    // whatever the navigation goes on to give, and at a block of no bytes,
-    // which ReadFault blames on the DVD library.
+    // whatever the navigation goes on to give, at a block of no bytes,
+    // which ReadFault blames on the DVD library, and at a read error that
+    // leaves the place where an earlier one of the reading was, or comes
+    // past the title's end: the title is damaged there.
     int64_t Read(void* buffer, int64_t count) override;
     // DvdReadFaultMessage for the block that did not read and so ended the
     // reads or failed the seek since the last seek, or why the disc did not

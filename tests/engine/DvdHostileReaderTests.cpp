@@ -5,6 +5,7 @@
 
 #include <sys/resource.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <optional>
 #include <vector>
@@ -32,7 +33,10 @@ struct THostileDisc {
     TDvdPlayedStretch played{1, kTitleBlocks, 0}; // what it tells the title plays
     bool endless = false;               // blocks of the chapter go on past the title's end
     int64_t emptyFrom = -1;             // from this block on, blocks of 0 bytes
+    int64_t erringFrom = -1;            // from this block on, every read errs, the place staying there
+    int erringMost = 100;               // errors before the title ends: a reading that never stops fails
     int scans = 0;
+    std::atomic<int> errors = 0; // read errors given
     int64_t next = 0; // the block the next read gives
 
     TFakeDvdAnswer operator()(int, TDvdMessageReader& request) {
@@ -65,6 +69,12 @@ struct THostileDisc {
         case TDvdReaderCall::Place: out.Put(Place(next, kTitleBlocks)); break;
         case TDvdReaderCall::ReadBlocks: {
             std::vector<TDvdFetchedBlock> blocks;
+            if (erringFrom >= 0 && next >= erringFrom) {
+                const bool ends = ++errors > erringMost;
+                blocks.push_back({-1, {}, {ends ? -1 : 1, next, kTitleBlocks, 0}, TUnreadableDvdTitle{1, next}});
+                PutDvdValue(out, blocks);
+                break;
+            }
             for (int32_t i = request.Get<int32_t>(); i > 0; --i, ++next) {
                 const bool ends = !endless && next >= kTitleBlocks;
                 const int32_t length = ends || (emptyFrom >= 0 && next >= emptyFrom) ? 0 : kDvdBlockSize;
@@ -182,6 +192,28 @@ TEST(DvdHostileReader, BlocksOfNoBytesEndTheReading) {
             EXPECT_EQ(ReadUpTo(stream, stream.Size()), from * kDvdBlockSize);
         }
         EXPECT_EQ(stream.ReadFault(), words);
+    }
+}
+
+// A reader that answers every read with an error where the reading already
+// is: the reading ends there at once as damage of the title at that block,
+// where it comes at the opening or later.
+TEST(DvdHostileReader, ReadErrorsThatDoNotMoveOnEndTheReadingAsDamageThere) {
+    for (const int64_t from : {0, 3}) {
+        SCOPED_TRACE(from);
+        THostileDisc disc{.erringFrom = from};
+        {
+            const TFakeDvdReaders readers(std::ref(disc));
+            TDvdStream stream(u"hostile", 1, 1, 1, 1);
+            if (from == 0) {
+                EXPECT_EQ(stream.Size(), -1);
+            } else {
+                EXPECT_EQ(ReadUpTo(stream, stream.Size()), from * kDvdBlockSize);
+            }
+            EXPECT_EQ(stream.ReadFault().ToUtf8(),
+                      DvdReadFaultMessage(u"hostile", {{1, from, TDvdFault::Damaged}}).ToUtf8());
+        }
+        EXPECT_LE(disc.errors, 4);
     }
 }
 
