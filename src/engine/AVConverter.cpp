@@ -118,7 +118,9 @@ public:
         if (std::exchange(converter_.deinterlaceReported_, true) || converter_.destroying_) return;
         ShowAVError("Deinterlacing failed");
     }
-    void Faulted(const String& message) override { converter_.Fail(message, nullptr); }
+    void Faulted(const String& message) override {
+        if (!converter_.EndsStopped()) converter_.Fail(message, nullptr);
+    }
 
 private:
     TAVConverter& converter_;
@@ -255,6 +257,8 @@ void TAVConverter::StopConversion() {
         int expected = from;
         if (!state_.compare_exchange_strong(expected, cvStopRequested)) continue;
         stateChanged_.SetEvent();
+        // A reading that waits on its medium would keep the worker from its next step.
+        InterruptDvdTitles(*inputFiles_);
         if (from == cvWaitingForSlot &&
             (std::exchange(slotRequestWithdrawn_, false) || (slotRequest_ && semaphore_->Withdraw(slotRequest_))))
             EndWithdrawnRun();
@@ -370,7 +374,7 @@ void TAVConverter::DoStopped() {
 }
 
 void TAVConverter::RaiseStopped() {
-    stopped_ = true;
+    if (stopped_.exchange(true)) return;
     OnMainThread(destroying_, [this] { DoStopped(); });
 }
 
@@ -409,7 +413,7 @@ bool TAVConverter::RunConversion() {
         const TAVLibUse use;
         converted = Convert();
     } catch (...) {
-        Fail(CurrentExceptionMessage(), [this] { DoError(); });
+        if (!EndsStopped()) Fail(CurrentExceptionMessage(), [this] { DoError(); });
         converted = false;
     }
     KeepFiguresForPendingProgress();
@@ -462,9 +466,16 @@ void TAVConverter::Transcode(TConversionRun& run) {
         }
     } catch (...) {
         transcoder.StopReaders();
-        Fail(CurrentExceptionMessage(), [this] { OnMainThread(destroying_, [this] { DoError(); }); });
+        if (!EndsStopped())
+            Fail(CurrentExceptionMessage(), [this] { OnMainThread(destroying_, [this] { DoError(); }); });
     }
     transcoder.Release();
+}
+
+bool TAVConverter::EndsStopped() {
+    if (state_ != cvStopRequested) return false;
+    RaiseStopped();
+    return true;
 }
 
 void TAVConverter::Fail(const String& message, const std::function<void()>& report) {

@@ -220,8 +220,11 @@ private:
     TOutputCommit TellOnOutputCommit();
     // Records a failure of the run and logs it; Report raises OnError.
     void Fail(const String& message, const std::function<void()>& report);
-    // Marks the run stopped and raises OnStopped on the main thread.
+    // Marks the run stopped and raises OnStopped on the main thread, once a run.
     void RaiseStopped();
+    // A failure while a stop is asked comes from a reading the stop ended
+    // (InterruptDvdTitles): the run ends stopped. Whether it does.
+    bool EndsStopped();
     // Holds the worker while the run is paused, then takes a slot again;
     // false when a stop was requested meanwhile.
     bool HoldWhilePaused();

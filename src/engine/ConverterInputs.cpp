@@ -123,6 +123,13 @@ void OpenDvdTitles(const TStrings& inputFiles) {
     }
 }
 
+void InterruptDvdTitles(const TStrings& inputFiles) {
+    for (int i = 0; i < inputFiles.Count(); ++i) {
+        const std::shared_ptr<TStream> stream = StreamFromURL(inputFiles.Strings(i));
+        if (auto* title = dynamic_cast<TDvdStream*>(stream.get())) title->Interrupt();
+    }
+}
+
 std::optional<double> OpenInputFile(TConversionRun& run, const TAVConvertOptions& options, const TStrings& inputFiles,
                                     int index, const TOutputParameters& remembered) {
     const String url = inputFiles.Strings(index);

@@ -95,6 +95,9 @@ struct TInputFile {
 // takes the codec lock, which the preview's source also takes, on the thread
 // that shows it. Raises the title's words when its disc does not open.
 void OpenDvdTitles(const TStrings& inputFiles);
+// From any thread: ends the readings of the DVD titles among InputFiles
+// (TDvdStream::Interrupt), a wait on their reader processes included.
+void InterruptDvdTitles(const TStrings& inputFiles);
 
 // Opens input Index of InputFiles (a file name or "stream:" URL) with the
 // demuxer forced by the option set's InputFormats line Index (blank or

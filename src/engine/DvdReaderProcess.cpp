@@ -17,6 +17,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "engine/AVLib.h"
 #include "platform/rtl/DynamicLibrary.h"
@@ -30,6 +31,7 @@ namespace {
 constexpr int kReaderSocket = 3;
 
 std::mutex boundsLock;
+thread_local TDvdCallStop* callStop = nullptr;
 TDvdReaderBounds bounds;
 TDvdReaderSpawn spawnInstead;
 
@@ -188,14 +190,47 @@ std::unique_ptr<TDvdReaderProcess> TDvdReaderProcess::Start(String& error) {
     return std::make_unique<TDvdReaderProcess>(id, sockets[0]);
 }
 
+void TDvdCallStop::Stop() noexcept {
+    std::lock_guard lock(mutex_);
+    stopped_ = true;
+    // The waiting call reads the socket's end.
+    if (socket_ >= 0) shutdown(socket_, SHUT_RDWR);
+}
+
+bool TDvdCallStop::Enter(int socket) noexcept {
+    std::lock_guard lock(mutex_);
+    if (stopped_) return false;
+    socket_ = socket;
+    return true;
+}
+
+void TDvdCallStop::Leave() noexcept {
+    std::lock_guard lock(mutex_);
+    socket_ = -1;
+}
+
+TDvdCallStopScope::TDvdCallStopScope(TDvdCallStop& stop) : outer_(std::exchange(callStop, &stop)) {}
+
+TDvdCallStopScope::~TDvdCallStopScope() { callStop = outer_; }
+
 TDvdReaderProcess::~TDvdReaderProcess() { End(false); }
 
 bool TDvdReaderProcess::Call(const TDvdMessageWriter& request, std::chrono::milliseconds bound,
                              const std::function<void(TDvdMessageReader& answer)>& readAnswer) {
     if (socket_ < 0) return false;
+    TDvdCallStop* const stop = callStop;
+    if (stop && !stop->Enter(socket_)) {
+        End(false);
+        return false;
+    }
     std::vector<uint8_t> bytes;
     TDvdReceived received = TDvdReceived::Closed;
     if (SendDvdMessage(socket_, request)) received = ReceiveDvdMessage(socket_, bytes, bound);
+    if (stop) stop->Leave();
+    if (stop && stop->Stopped() && received != TDvdReceived::Message) {
+        End(false);
+        return false;
+    }
     if (received == TDvdReceived::Message) {
         try {
             TDvdMessageReader answer(std::move(bytes));

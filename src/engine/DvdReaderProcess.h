@@ -11,9 +11,11 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 #include "engine/DvdReaderProtocol.h"
 #include "engine/InputFaults.h"
@@ -55,6 +57,39 @@ void PrepareDvdReaderStarts();
 // FFmpeg is loaded, else the standard error.
 void LogDvdReader(const String& line);
 
+// A stop, given from any thread, for the reader calls a reading makes on its
+// own: while a TDvdCallStopScope of it is in force on a thread, the call
+// there waiting for its answer ends at the stop, and every later one fails
+// at once; the reader asked is ended. Such calls fail quietly (Crashed,
+// nothing logged): the reading tells its stop in its own words.
+class TDvdCallStop {
+public:
+    void Stop() noexcept;
+    bool Stopped() const noexcept { return stopped_; }
+
+private:
+    friend class TDvdReaderProcess;
+    // Whether a call may wait on Socket, which a stop from now on ends.
+    bool Enter(int socket) noexcept;
+    void Leave() noexcept;
+
+    std::mutex mutex_;
+    int socket_ = -1;
+    std::atomic<bool> stopped_ = false;
+};
+
+// Puts Stop in force for the reader calls of the calling thread while it lives.
+class TDvdCallStopScope {
+public:
+    explicit TDvdCallStopScope(TDvdCallStop& stop);
+    ~TDvdCallStopScope();
+    TDvdCallStopScope(const TDvdCallStopScope&) = delete;
+    TDvdCallStopScope& operator=(const TDvdCallStopScope&) = delete;
+
+private:
+    TDvdCallStop* const outer_;
+};
+
 class TDvdReaderProcess {
 public:
     // Starts the reader; null, with the reason in Error ("the DVD reader ...
@@ -70,8 +105,8 @@ public:
     // reader died first (a crash: Failure gives Crashed; a signal from
     // outside, as an out-of-memory kill sends: Stopped), did not answer
     // within Bound (it is killed: Endless) or answered what ReadAnswer
-    // cannot read (Crashed). After a failure the reader is gone and every
-    // call fails.
+    // cannot read (Crashed), or a stop in force ended it (TDvdCallStop).
+    // After a failure the reader is gone and every call fails.
     bool Call(const TDvdMessageWriter& request, std::chrono::milliseconds bound,
               const std::function<void(TDvdMessageReader& answer)>& readAnswer);
     TDvdFault Failure() const noexcept { return failure_; }

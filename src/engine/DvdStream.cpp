@@ -86,7 +86,8 @@ TDvdStream::TDvdStream(const String& path, int title, int angle, int firstChapte
 
 void TDvdStream::Open() {
     if (opened_) return;
-    if (openFailure_.IsEmpty()) try {
+    const TDvdCallStopScope scope(stop_);
+    if (openFailure_.IsEmpty() && !Interrupted()) try {
             FindRange();
             return;
         } catch (const Exception& error) {
@@ -97,6 +98,7 @@ void TDvdStream::Open() {
             picturesEnd_.reset();
             openFailure_ = error.Message();
         }
+    if (Interrupted()) openFailure_ = fault_;
     fault_ = openFailure_;
     throw Exception(openFailure_);
 }
@@ -204,6 +206,7 @@ void TDvdStream::GatherTrailingSound(const uint8_t* next) {
 }
 
 int64_t TDvdStream::Read(void* buffer, int64_t count) {
+    const TDvdCallStopScope scope(stop_);
     if (atEnd_ || count <= 0 || !Opens()) return 0;
     if (!navigation_ && Seek(position_, soBeginning) < 0) return 0;
     if (trailRead_ < 0) {
@@ -232,7 +235,7 @@ int64_t TDvdStream::ReadChapters(void* buffer, int64_t count, int first, int las
     // The place of the reading's last read error.
     int64_t errorPlace = -1;
     // A block is read only while the ring has room for it, so none is dropped.
-    while (ring_.DataSize(true) < wanted && ring_.FreeSpace(true) > kDvdBlockSize &&
+    while (ring_.DataSize(true) < wanted && ring_.FreeSpace(true) > kDvdBlockSize && !Interrupted() &&
            inRange(navigation_->Chapter())) {
         int length = 0, result;
         while ((result = navigation_->Read(block, length)) == 0) {
@@ -265,6 +268,7 @@ int64_t TDvdStream::ReadChapters(void* buffer, int64_t count, int first, int las
 }
 
 int64_t TDvdStream::Seek(int64_t offset, TSeekOrigin origin) {
+    const TDvdCallStopScope scope(stop_);
     if (origin != soBeginning || offset < 0 || !Opens()) return -1;
     ring_.Clear();
     fault_ = String();
@@ -275,7 +279,7 @@ int64_t TDvdStream::Seek(int64_t offset, TSeekOrigin origin) {
     const int64_t rangeSize = size_ - static_cast<int64_t>(trail_.size());
     trailRead_ = offset < rangeSize ? -1 : offset - rangeSize;
     if (trailRead_ >= 0) return offset;
-    if (!navigation_ && !Reopen()) return -1;
+    if (Interrupted() || (!navigation_ && !Reopen())) return -1;
     const int64_t block = offset / kDvdBlockSize;
     if (!(block == 0 ? navigation_->Start(title_, first_) : navigation_->Seek(startBlock_ + block))) {
         NoteUnreadable();
@@ -287,6 +291,12 @@ int64_t TDvdStream::Seek(int64_t offset, TSeekOrigin origin) {
         Read(skipped, rest);
     }
     return offset;
+}
+
+bool TDvdStream::Interrupted() {
+    if (!stop_.Stopped()) return false;
+    fault_ = Fmt("The reading of %s was stopped", InputName());
+    return true;
 }
 
 String TDvdStream::InputName() const { return Fmt("%s (title %d)", path_, title_.index); }

@@ -20,6 +20,10 @@
 //
 // The disc stays open, through its reader process, from its opening until
 // the reading ends (ReleaseReading); the next seek or read opens it again.
+//
+// Interrupt, from any thread, ends the stream's reading at once, a wait on
+// its reader process included: a stopped conversion does not wait on a
+// reader that hangs or errs.
 
 #include <memory>
 #include <optional>
@@ -27,6 +31,7 @@
 
 #include "engine/CircularBuffer.h"
 #include "engine/DvdNavigation.h"
+#include "engine/DvdReaderProcess.h"
 #include "engine/StreamProtocol.h"
 #include "platform/rtl/Stream.h"
 
@@ -74,6 +79,9 @@ public:
     std::optional<int64_t> PicturesEnd() const noexcept { return picturesEnd_; }
     // Closes the disc and ends its reader process.
     void ReleaseReading() noexcept override;
+    // Any thread: the reading under way and every later opening, seek and
+    // read end, their fault "The reading of <InputName> was stopped".
+    void Interrupt() noexcept { stop_.Stop(); }
 
 private:
     // Open's work on a stream not opened yet; leaves the navigation to Open when it raises.
@@ -90,6 +98,8 @@ private:
     void GatherTrailingSound(const uint8_t* next);
     // Keeps the fault when the navigation failed where the disc does not read.
     void NoteUnreadable();
+    // Whether Interrupt was called; the fault then says so.
+    bool Interrupted();
     // Raises the fault, or Otherwise when there is none.
     [[noreturn]] void Raise(const char* otherwise) const;
     // Opens the disc again after ReleaseReading, in the range's title and
@@ -121,4 +131,5 @@ private:
     std::optional<int64_t> picturesEnd_;
     // Sought to the size: reads give nothing until the next seek.
     bool atEnd_ = false;
+    TDvdCallStop stop_;
 };

@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <memory>
 #include <optional>
 
 #include "TaskFixture.h"
+#include "app/mainwindow/TaskListPane.h"
 #include "app/tasks/Tasks.h"
 #include "engine/AVUtils.h"
 #include "engine/DvdInfo.h"
@@ -199,6 +201,32 @@ TEST(TaskDvd, AStartReturnsWhileTheDiscIsSlowToAnswerAndTheRunConvertsItOnceItAn
         EXPECT_TRUE(PumpUntil([&] { return freed; })) << "the run did not finish";
         EXPECT_TRUE(shell->boxes.Boxes.empty());
     }
+}
+
+// A reader that hangs in a read of the title's blocks, as a drive that no
+// longer answers: 停止 ends the run within moments, the task stopped without
+// a word of failure, and nothing converts any more, so that the program may quit.
+TEST(TaskDvd, AStopEndsARunWhoseReaderHangsAndLeavesNothingConverting) {
+    TShellFolders folders;
+    const String output((folders.Folder() / "out").string());
+    std::filesystem::create_directories(output.ToUtf8());
+    TSemaphore taskSlots{1, 1, String()};
+    const TDvdReaderHold hold("read 1");
+    TShellTasks shell(&folders.Folder());
+    std::shared_ptr<TDvdStream> stream;
+    TAVTask* task = nullptr;
+    {
+        const auto settings = DvdTitleSettings(shell, TestDvdFolder(), 2, 1, 2, output, stream);
+        task = AddTask(shell.root, settings.get(), &taskSlots);
+    }
+    ASSERT_TRUE(PumpUntil([&] { return hold.Held(); })) << "the run did not come to the read";
+    const auto asked = std::chrono::steady_clock::now();
+    task->Stop();
+    ASSERT_TRUE(PumpUntil([&] { return !task->Busy(); }));
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(3));
+    EXPECT_EQ(task->Status(), stStopped);
+    EXPECT_FALSE(IsConverting(*shell.root));
+    EXPECT_TRUE(shell.boxes.Boxes.empty());
 }
 
 } // namespace

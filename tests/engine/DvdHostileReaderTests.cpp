@@ -6,15 +6,23 @@
 #include <sys/resource.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
+#include "ConverterWaits.h"
 #include "FakeDvdReaders.h"
+#include "TestMedia.h"
+#include "engine/AVConverter.h"
 #include "engine/DvdInfo.h"
 #include "engine/DvdReaderCalls.h"
 #include "engine/DvdStream.h"
+#include "engine/StreamProtocol.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Format.h"
 
 namespace {
 
@@ -34,9 +42,13 @@ struct THostileDisc {
     bool endless = false;               // blocks of the chapter go on past the title's end
     int64_t emptyFrom = -1;             // from this block on, blocks of 0 bytes
     int64_t erringFrom = -1;            // from this block on, every read errs, the place staying there
+    bool erringMoves = false;           // each error a block further on, in a title without end
     int erringMost = 100;               // errors before the title ends: a reading that never stops fails
+    bool hangs = false;                 // reads are not answered until LetGo
     int scans = 0;
+    std::atomic<int> reads = 0;  // batches asked for
     std::atomic<int> errors = 0; // read errors given
+    std::shared_ptr<std::atomic<bool>> letGo = std::make_shared<std::atomic<bool>>(false);
     int64_t next = 0; // the block the next read gives
 
     TFakeDvdAnswer operator()(int, TDvdMessageReader& request) {
@@ -68,10 +80,14 @@ struct THostileDisc {
         case TDvdReaderCall::AngleCount: out.Put(int32_t(1)); break;
         case TDvdReaderCall::Place: out.Put(Place(next, kTitleBlocks)); break;
         case TDvdReaderCall::ReadBlocks: {
+            ++reads;
+            while (hangs && !*letGo) std::this_thread::sleep_for(std::chrono::milliseconds(5));
             std::vector<TDvdFetchedBlock> blocks;
             if (erringFrom >= 0 && next >= erringFrom) {
                 const bool ends = ++errors > erringMost;
-                blocks.push_back({-1, {}, {ends ? -1 : 1, next, kTitleBlocks, 0}, TUnreadableDvdTitle{1, next}});
+                TDvdPlace place{ends ? -1 : 1, next, erringMoves ? int64_t(1) << 31 : kTitleBlocks, 0};
+                blocks.push_back({-1, {}, place, TUnreadableDvdTitle{1, next}});
+                if (erringMoves) ++next;
                 PutDvdValue(out, blocks);
                 break;
             }
@@ -214,6 +230,52 @@ TEST(DvdHostileReader, ReadErrorsThatDoNotMoveOnEndTheReadingAsDamageThere) {
                       DvdReadFaultMessage(u"hostile", {{1, from, TDvdFault::Damaged}}).ToUtf8());
         }
         EXPECT_LE(disc.errors, 4);
+    }
+}
+
+// 停止 ends a run whose reader keeps its reading waiting or erring without
+// end within moments: the wait on the reader ends with it, and the run ends
+// stopped, neither failed nor complete.
+TEST(DvdHostileReader, AStopEndsARunWhoseReaderHangsOrErrsWithoutEnd) {
+    using namespace std::chrono;
+    struct Case {
+        const char* name;
+        THostileDisc disc;
+    } cases[] = {
+        {"a read not answered", {.hangs = true}},
+        {"read errors moving on without end", {.erringFrom = 0, .erringMoves = true, .erringMost = 200000}},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TFakeDvdReaders readers(std::ref(c.disc));
+        struct TLetGo {
+            std::atomic<bool>& letGo;
+            ~TLetGo() { letGo = true; }
+        } const letGo{*c.disc.letGo};
+        const auto stream = std::make_shared<TDvdStream>(u"hostile", 1, 1, 1, 1);
+        const int id = RegisterStream(stream);
+        {
+            TAVConverter converter(nullptr);
+            converter.InputFiles()->Add(StreamURL(id) + ".vob");
+            converter.OutputFiles()->Add(TestFolder() + u"hostile-stopped.mp4");
+            std::atomic<bool> stopped = false, ended = false;
+            converter.OnStopped = [&](TObject*) { stopped = true; };
+            converter.OnComplete = [&](TObject*) { ended = true; };
+            converter.OnError = [&](TObject*, const String&, const String&, bool& handled) {
+                handled = true;
+                ended = true;
+            };
+            converter.StartConversion(nullptr);
+            ASSERT_TRUE(WaitUnserved([&] { return c.disc.reads > 0; }));
+            const auto asked = steady_clock::now();
+            converter.StopConversion();
+            ASSERT_TRUE(PumpUntil([&] { return (stopped || ended) && converter.State() == cvIdle; }));
+            EXPECT_LT(steady_clock::now() - asked, 3s);
+            EXPECT_TRUE(stopped);
+            EXPECT_FALSE(ended);
+            EXPECT_FALSE(converter.Failed()) << converter.ErrorMessage().ToUtf8();
+        }
+        UnregisterStream(id);
     }
 }
 
