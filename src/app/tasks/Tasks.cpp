@@ -712,20 +712,21 @@ void TAVTask::TakeUpOwnLastRun() {
     const bool partialLeft = !partial.IsEmpty() && FileExists(partial);
     if (!partial.IsEmpty()) DeleteFileQuietly(partial);
     const TAVLastRun lastRun = settings.LastRun();
-    // Its run waited for a slot and wrote nothing: it waits again.
-    if (lastRun == lrWaiting && !partialLeft) {
-        auto* root = dynamic_cast<TConvertingNode*>(category_);
-        return Start(root ? root->SlotSemaphore() : nullptr);
-    }
     if (lastRun == lrCommitted && OwnsOutput(target)) return FileFinishedBeforeRestart(target);
     // Only a run whose end the row never took, and that was not cut off while it wrote, is read for a finish.
-    const bool endUnrecorded = (lastRun == lrRunning || lastRun == lrCommitted) && !partialLeft;
+    const bool endUnrecorded =
+        (lastRun == lrWaiting || lastRun == lrRunning || lastRun == lrCommitted) && !partialLeft;
     if (const std::optional<String> finished = FinishedOutput(endUnrecorded)) {
         settings.SetTargetFile(*finished);
         settings.SetTargetFolder(String());
         if (const std::optional<TOutputStamp> stamp = OutputStampOf(*finished))
             SetWrittenOutput(settings, *finished, *stamp);
         return FileFinishedBeforeRestart(*finished);
+    }
+    // Its run waited for a slot and wrote nothing: it waits again.
+    if (lastRun == lrWaiting && !partialLeft) {
+        auto* root = dynamic_cast<TConvertingNode*>(category_);
+        return Start(root ? root->SlotSemaphore() : nullptr);
     }
     if (lastRun == lrStopped) {
         status_ = stStopped;
