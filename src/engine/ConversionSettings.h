@@ -18,10 +18,11 @@ RTL_ENUM(TAVTaskStatus, stRunning, stPaused, stError, stFinished, stWaiting, stS
 // last one (if any) neither stopped nor complete, as in rows stored before it
 // was kept. lrRunning: under way; a row left so that no program runs was cut
 // off. lrCommitted: complete, its output committed with the written stamp,
-// not yet filed as finished.
-enum class TAVLastRun { lrNone, lrRunning, lrStopped, lrCommitted };
+// not yet filed as finished. lrWaiting: started and waiting for its slot; a
+// row left so began no run, and waits again.
+enum class TAVLastRun { lrNone, lrRunning, lrStopped, lrCommitted, lrWaiting };
 using enum TAVLastRun;
-RTL_ENUM(TAVLastRun, lrNone, lrRunning, lrStopped, lrCommitted);
+RTL_ENUM(TAVLastRun, lrNone, lrRunning, lrStopped, lrCommitted, lrWaiting);
 
 enum class TAVSourceType { stFile, stDvd };
 using enum TAVSourceType;

@@ -218,4 +218,49 @@ TEST_F(MainWindowRunTest, ClosingWhileABatchWaitsForTheStoreAsksFirst) {
     EXPECT_EQ(holder.Finish(), 0);
 }
 
+// The end at a signal, which asks no question: a run under way and a paused
+// one stop as the user's stop does, their logs naming the files that keep what
+// they converted; a task still waiting for its slot begins nothing and is
+// left waiting for the next start.
+TEST_F(MainWindowRunTest, TheEndAtASignalStopsTheRunsAndLeavesTheWaitingTaskWaiting) {
+    Start();
+    TSemaphore twoSlots(2, 2, String());
+    TAVTask* running = AddLongTask(u"running", &twoSlots);
+    TAVTask* paused = AddLongTask(u"paused", &twoSlots);
+    ASSERT_TRUE(Converting(running));
+    ASSERT_TRUE(Converting(paused));
+    paused->Pause();
+    TAVTask* waiting = AddLongTask(u"waiting", &noSlots_);
+    ASSERT_EQ(waiting->Status(), stWaiting);
+    const int waitingId = waiting->ID();
+    const std::vector<std::pair<int, String>> stopped = {{running->ID(), running->Settings()->TargetFile()},
+                                                         {paused->ID(), paused->Settings()->TargetFile()}};
+    form_.reset();
+    for (const auto& [id, target] : stopped) {
+        SCOPED_TRACE(target.ToUtf8());
+        const String log = Column(Format("select Log from Conversions where ID=%d", {id}));
+        EXPECT_NE(Pos(u"已转换的部分保留在：" + target, log), 0) << log.ToUtf8();
+        EXPECT_NE(Pos(u"<LastRun>lrStopped</LastRun>",
+                      Column(Format("select ConvertSettings from Conversions where ID=%d", {id}))),
+                  0);
+        EXPECT_TRUE(std::filesystem::exists(target.ToUtf8()));
+    }
+    EXPECT_EQ(Column(Format("select Log from Conversions where ID=%d", {waitingId})), String());
+    EXPECT_NE(Pos(u"<LastRun>lrWaiting</LastRun>",
+                  Column(Format("select ConvertSettings from Conversions where ID=%d", {waitingId}))),
+              0);
+    EXPECT_EQ(twoSlots.WaitFor(0), wrSignaled);
+    EXPECT_EQ(twoSlots.WaitFor(0), wrSignaled) << "both slots given back";
+
+    TConvertingNode restarted;
+    restarted.SetSlotSemaphore(&noSlots_);
+    TPersistentManager::LoadConvertingTasks(&restarted);
+    ASSERT_EQ(restarted.Tasks().size(), 3u);
+    for (const auto& task : restarted.Tasks()) {
+        task->TakeUpLastRun();
+        EXPECT_EQ(task->Status(), task->ID() == waitingId ? stWaiting : stStopped);
+    }
+    EXPECT_TRUE(boxes_.Boxes.empty());
+}
+
 } // namespace

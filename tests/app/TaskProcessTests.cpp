@@ -11,15 +11,20 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <thread>
 
 #include "TaskFixture.h"
+#include "app/tasks/KeptWrites.h"
+#include "app/tasks/TaskBatch.h"
 #include "app/tasks/Tasks.h"
 #include "engine/TestMedia.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SyncObjs.h"
+#include "platform/ui/Application.h"
+#include "support/xml/XmlDomPersistent.h"
 
 extern char** environ;
 
@@ -82,6 +87,16 @@ TConvertedNode* AddStoredCategory(TShellTasks& shell, int id) {
     return nullptr;
 }
 
+constexpr int kBatchFiles = 200;
+
+// A batch of kBatchFiles files that are not there: their tasks wait for a slot as any other.
+std::unique_ptr<TConversionSettings> BatchOfFiles(TShellTasks& shell, const std::filesystem::path& folder) {
+    auto batch = shell.Mp4Settings(String(), FolderFile(folder, "out"));
+    batch->SourceFiles()->Clear();
+    for (int i = 0; i < kBatchFiles; ++i) batch->SourceFiles()->Add(Format("/nonexistent/clip %d.avi", {i}));
+    return batch;
+}
+
 // Waits until the file Name is in Folder; false after two minutes.
 bool WaitForFile(const std::filesystem::path& folder, const char* name) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
@@ -96,6 +111,11 @@ bool WaitForFile(const std::filesystem::path& folder, const char* name) {
 // "commit": converts the short clip and stops where its file has taken its
 // name and its row is not yet filed as finished; writes "committed" and waits
 // to be killed.
+// "waiting": adds two tasks of the short clip that wait for a slot none
+// gives, writes "waiting" and waits to be killed.
+// "batch": adds a batch of kBatchFiles files whose tasks wait for a slot none
+// gives, writes "adding" once it is asked for and adds the rest while it
+// waits to be killed; "kept": adds so what the data folder keeps.
 // "refuse": the other process's running task shows running here, and neither starts nor goes.
 // "start": the task the other process stopped shows stopped here, and starts here.
 // "finished": the other process's running task shows running; once that
@@ -142,6 +162,20 @@ TEST(TaskProcessChild, DISABLED_Run) {
         WriteWholeFile(folder / "ready.part", converting->Log()->Text().ToUtf8());
         std::filesystem::rename(folder / "ready.part", folder / "ready");
         for (;;) std::this_thread::sleep_for(std::chrono::seconds(1)); // its worker waits at its next picture
+    }
+    if (role == "batch" || role == "kept") {
+        TSemaphore none(0, 1, String());
+        if (role == "kept") AddKeptAdditions(shell.root, &none);
+        else AddBatch(shell.root, BatchOfFiles(shell, folder), &none);
+        WriteWholeFile(folder / "adding", "");
+        for (;;) Application().HandleMessage();
+    }
+    if (role == "waiting") {
+        TSemaphore none(0, 1, String());
+        const auto settings = shell.Mp4Settings(FolderFile(folder, "clip.nut"), out);
+        for (int i = 0; i < 2; ++i) ASSERT_EQ(AddTask(shell.root, settings.get(), &none)->Status(), stWaiting);
+        WriteWholeFile(folder / "waiting", "");
+        for (;;) CheckSynchronize(10);
     }
     if (role == "commit") {
         const auto settings = shell.Mp4Settings(FolderFile(folder, "clip.nut"), out);
@@ -269,6 +303,72 @@ TEST(TaskProcesses, ARunKilledBeforeItsRowWasFiledIsFiledAsFinishedAtTheNextStar
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folders.Folder() / "out"),
                             std::filesystem::directory_iterator()),
               1);
+}
+
+// The tasks of a killed copy that waited for a slot wrote nothing: the next
+// start lists them waiting again, with no word of a cut run, and runs them.
+TEST(TaskProcesses, TasksAKilledCopyLeftWaitingForASlotWaitAgainAndRun) {
+    TShellFolders folders;
+    WriteTaskClips(folders.Folder());
+    const pid_t child = StartTaskChild("waiting", folders.Folder(), SemaphoreNameOfTest());
+    ASSERT_GT(child, 0);
+    const bool waiting = WaitForFile(folders.Folder(), "waiting");
+    kill(child, SIGKILL);
+    EXPECT_EQ(WaitTaskChild(child), -1);
+    ASSERT_TRUE(waiting);
+
+    TSemaphore taskSlots(0, 1, String());
+    TShellTasks shell(&folders.Folder());
+    shell.root->SetSlotSemaphore(&taskSlots);
+    shell.Show(shell.root);
+    ASSERT_EQ(shell.root->Tasks().size(), 2u);
+    for (const auto& task : shell.root->Tasks()) {
+        EXPECT_EQ(task->Status(), stWaiting);
+        EXPECT_EQ(task->Log()->Count(), 0) << task->Log()->Text().ToUtf8();
+    }
+    taskSlots.Release();
+    ASSERT_TRUE(PumpUntil([&] { return shell.root->Tasks().empty(); }));
+    for (const char* name : {"clip.mp4", "clip_1.mp4"}) EXPECT_TRUE(std::filesystem::exists(folders.Folder() / "out" / name)) << name;
+    EXPECT_TRUE(shell.boxes.Boxes.empty());
+}
+
+// A copy killed at any moment while it adds a batch, or what a copy before
+// it kept for it to add, leaves the next start each file of the batch once:
+// stored, or kept and added then.
+TEST(TaskProcesses, ACopyKilledWhileItAddsABatchLeavesEachFileOnceToTheNextStart) {
+    for (const char* role : {"batch", "kept"})
+        for (const int delayMs : {0, 20, 60}) {
+            SCOPED_TRACE(Format("%s, killed %d ms after it began", {String(role), delayMs}).ToUtf8());
+            TShellFolders folders;
+            if (std::string(role) == "kept") {
+                TShellTasks ended(&folders.Folder());
+                const auto batch = BatchOfFiles(ended, folders.Folder());
+                ended.module.KeptWrites().Adding({false, TXmlDomWriter::SaveToString(batch.get()), std::nullopt});
+            }
+            const pid_t child = StartTaskChild(role, folders.Folder(), SemaphoreNameOfTest());
+            ASSERT_GT(child, 0);
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+            while (!std::filesystem::exists(folders.Folder() / "adding") && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+            kill(child, SIGKILL);
+            EXPECT_EQ(WaitTaskChild(child), -1);
+
+            TSemaphore none(0, 1, String()); // outlives the tasks waiting on it
+            TShellTasks next(&folders.Folder());
+            next.root->SetSlotSemaphore(&none);
+            next.Show(next.root);
+            AddKeptAdditions(next.root, &none);
+            ASSERT_TRUE(PumpUntil([&] {
+                Application().ProcessMessages();
+                return !AddingBatch(next.root);
+            }));
+            std::map<String, int> listed;
+            for (const auto& task : next.root->Tasks()) ++listed[task->Settings()->SourceFiles()->Strings(0)];
+            EXPECT_EQ(listed.size(), size_t(kBatchFiles));
+            for (const auto& [file, times] : listed) EXPECT_EQ(times, 1) << file.ToUtf8();
+            EXPECT_TRUE(next.boxes.Boxes.empty());
+        }
 }
 
 TEST(TaskProcesses, ATaskAnotherCopyConvertsIsNeitherStartedNorDeletedHere) {

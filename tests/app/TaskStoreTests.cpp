@@ -280,8 +280,8 @@ TEST_F(TaskStore, TheNoticeGoesBeforeTheBoxThatCountsTheRecordsNotWritten) {
 // box at the end name it given up.
 TEST_F(TaskStore, TheEndSaysWhichWaitingAdditionsAreKeptAndWhichGivenUp) {
     TKeptWrites& kept = shell_.module.KeptWrites();
-    std::vector<String> damaged;
-    ASSERT_TRUE(kept.TakeLeftAdditions(damaged).empty());
+    std::vector<TKeptFileFault> faults;
+    ASSERT_TRUE(kept.TakeLeftAdditions(faults).empty());
     const String database = ExpandFileName(TaskDatabaseFileName());
     const ESQLiteError full(u"database or disk is full", SQLITE_FULL);
     const struct {
@@ -298,17 +298,19 @@ TEST_F(TaskStore, TheEndSaysWhichWaitingAdditionsAreKeptAndWhichGivenUp) {
         SCOPED_TRACE(c.what);
         shell_.boxes.Boxes.clear();
         const int batch = 0; // who waits, to the kept writes
+        int addition;
         {
             // The disk holds no byte past the reserve.
             const TFileSizeLimit noRoom(1 << 20);
-            kept.Waiting(&batch, u"等待添加：批量任务的 40 个文件", full,
-                         TKeptAddition{false, String(c.settingsBytes, u'x')});
+            addition = kept.Adding(TKeptAddition{false, String(c.settingsBytes, u'x'), std::nullopt});
+            kept.Waiting(&batch, u"等待添加：批量任务的 40 个文件", full);
         }
         const String waiting = u"任务数据库所在的磁盘已满：" + database +
                                u"\ndatabase or disk is full\n等待添加：批量任务的 40 个文件";
         EXPECT_EQ(kept.QuitQuestion(), waiting + u"\n" + c.question + u"\n仍要退出吗？");
         kept.LeaveWaiting(&batch);
         kept.Finish();
+        kept.Added(addition);
         if (!c.box) {
             EXPECT_TRUE(shell_.boxes.Boxes.empty());
             continue;
@@ -1212,8 +1214,8 @@ TEST(TaskStoreRestart, AdditionsWaitingForTheStoreAtTheEndAreAddedByTheNextStart
         TShellTasks first;
         data = first.folders.Folder();
         for (int i = 0; i < 3; ++i) clips[i] = String((data / Format("clip %d.nut", {i}).ToUtf8()).string());
-        std::vector<String> damaged;
-        EXPECT_TRUE(first.module.KeptWrites().TakeLeftAdditions(damaged).empty());
+        std::vector<TKeptFileFault> faults;
+        EXPECT_TRUE(first.module.KeptWrites().TakeLeftAdditions(faults).empty());
         TChildProcess holder = HoldingTheTaskDatabase();
         ASSERT_EQ(holder.ReadLine(), "locked");
         TSemaphore none(0, 1, String());

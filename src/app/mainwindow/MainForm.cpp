@@ -74,8 +74,10 @@ TFormMain::~TFormMain() {
         hooks.ExecuteCategoryDialog = nullptr;
     }
     // The tasks go with the explorer, before the slots their conversions hold;
-    // their stops asked for are made and recorded first.
+    // their stops asked for are made and recorded first. Runs still under way
+    // (the program ends at a signal, which no close query asks) stop as the user's stop does.
     FinishStops();
+    if (const TConvertingNode* root = FrameExplorer->Root()) StopRunsAtEnd(*root);
     DestroyComponents();
 }
 
@@ -142,6 +144,7 @@ void TFormMain::FormCreate() {
     }
     TViewStringTree* explorer = FrameExplorer->vstExplorer;
     if (TConvertingNode* root = FrameExplorer->Root()) {
+        root->SetSlotSemaphore(SlotSemaphore());
         explorer->SetNodeSelected(root->OwnNode(), true);
         explorer->SetFocusedNode(root->OwnNode());
         AddKeptAdditions(root, SlotSemaphore());

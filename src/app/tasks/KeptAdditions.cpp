@@ -1,5 +1,6 @@
 #include "app/tasks/KeptAdditions.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <fcntl.h>
@@ -10,6 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Files.h"
 #include "platform/rtl/Utf8Lossless.h"
 
 namespace {
@@ -68,6 +71,23 @@ bool WriteWhole(int fd, std::string_view bytes) {
     return true;
 }
 
+// The fields of Line, split at blanks.
+std::vector<std::string_view> Fields(std::string_view line) {
+    std::vector<std::string_view> fields;
+    for (size_t start = 0; start <= line.size();) {
+        const size_t blank = std::min(line.find(' ', start), line.size());
+        fields.push_back(line.substr(start, blank - start));
+        start = blank + 1;
+    }
+    return fields;
+}
+
+template <class T>
+bool ReadNumber(std::string_view text, T& value) {
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size();
+}
+
 // The additions Bytes list; none when they are no whole list.
 std::optional<std::vector<TKeptAddition>> Parse(std::string_view bytes) {
     // A reserve never written.
@@ -77,17 +97,18 @@ std::optional<std::vector<TKeptAddition>> Parse(std::string_view bytes) {
     std::vector<TKeptAddition> additions;
     while (!bytes.starts_with(kEnd)) {
         const size_t lineEnd = bytes.find('\n');
-        const std::string_view line = bytes.substr(0, lineEnd);
-        const size_t blank = line.find(' ');
-        if (lineEnd == std::string_view::npos || blank == std::string_view::npos) return std::nullopt;
-        const std::string_view kind = line.substr(0, blank), length = line.substr(blank + 1);
+        if (lineEnd == std::string_view::npos) return std::nullopt;
+        const std::vector<std::string_view> fields = Fields(bytes.substr(0, lineEnd));
         size_t size = 0;
-        const auto [end, error] = std::from_chars(length.data(), length.data() + length.size(), size);
-        if ((kind != "task" && kind != "batch") || error != std::errc() || end != length.data() + length.size())
+        TSliceUnderWay slice;
+        if ((fields.size() != 2 && fields.size() != 4) || (fields[0] != "task" && fields[0] != "batch") ||
+            !ReadNumber(fields[1], size) ||
+            (fields.size() == 4 && (!ReadNumber(fields[2], slice.firstId) || !ReadNumber(fields[3], slice.count))))
             return std::nullopt;
         bytes.remove_prefix(lineEnd + 1);
         if (bytes.size() <= size || bytes[size] != '\n') return std::nullopt;
-        additions.push_back({kind == "task", FromUtf8Lossless(bytes.substr(0, size))});
+        additions.push_back({fields[0] == "task", FromUtf8Lossless(bytes.substr(0, size)), std::nullopt});
+        if (fields.size() == 4) additions.back().underWay = slice;
         bytes.remove_prefix(size + 1);
     }
     return additions;
@@ -97,9 +118,19 @@ std::string Serialized(std::span<const TKeptAddition> additions) {
     std::string bytes(kHeader);
     for (const TKeptAddition& addition : additions) {
         const std::string settings = addition.settings.ToUtf8();
-        bytes += (addition.whole ? "task " : "batch ") + std::to_string(settings.size()) + "\n" + settings + "\n";
+        bytes += (addition.whole ? "task " : "batch ") + std::to_string(settings.size());
+        if (addition.underWay)
+            bytes += " " + std::to_string(addition.underWay->firstId) + " " + std::to_string(addition.underWay->count);
+        bytes += "\n" + settings + "\n";
     }
     return bytes += kEnd;
+}
+
+// Whether Name is one of the files "<Base>" and "<Base>.<n>".
+bool KeptFileName(const std::string& name, const std::string& base) {
+    if (name == base) return true;
+    if (!name.starts_with(base + ".") || name.size() == base.size() + 1) return false;
+    return name.find_first_not_of("0123456789", base.size() + 1) == std::string::npos;
 }
 
 } // namespace
@@ -110,16 +141,19 @@ TKeptAdditions::~TKeptAdditions() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-std::vector<TKeptAddition> TKeptAdditions::TakeLeft(std::vector<String>& damaged) {
+std::vector<TKeptAddition> TKeptAdditions::TakeLeft(std::vector<TKeptFileFault>& faults) {
     const std::filesystem::path base(database_.ToUtf8() + ".waiting");
     const std::string prefix = base.filename().string();
     std::vector<TKeptAddition> left;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(base.parent_path(), error)) {
-        const std::string name = entry.path().filename().string();
-        if (name != prefix && !name.starts_with(prefix + ".")) continue;
+        if (!KeptFileName(entry.path().filename().string(), prefix)) continue;
+        const String file = FromUtf8Lossless(entry.path().string());
         const int fd = ::open(entry.path().c_str(), O_RDWR | O_CLOEXEC);
-        if (fd < 0) continue;
+        if (fd < 0) {
+            faults.push_back({file, SysErrorMessage(errno), String()});
+            continue;
+        }
         // Held by a running copy (this one's own too), or taken up by another start meanwhile.
         if (!LockWhole(fd) || !StillNamed(fd, entry.path())) {
             ::close(fd);
@@ -127,26 +161,42 @@ std::vector<TKeptAddition> TKeptAdditions::TakeLeft(std::vector<String>& damaged
         }
         const std::optional<std::string> bytes = ReadWhole(fd);
         const std::optional<std::vector<TKeptAddition>> additions = bytes ? Parse(*bytes) : std::nullopt;
-        if (additions) left.insert(left.end(), additions->begin(), additions->end());
-        else damaged.push_back(FromUtf8Lossless(entry.path().string()));
-        if (fd_ < 0) {
-            fd_ = fd;
+        if (!additions) {
+            String keptAs;
+            MoveDamagedFile(file, &keptAs);
+            faults.push_back({file, String(), keptAs});
+            ::close(fd);
             continue;
         }
-        ::unlink(entry.path().c_str());
+        if (fd_ < 0) {
+            // This copy's file from now on, holding what it held.
+            fd_ = fd;
+            left = *additions;
+            continue;
+        }
+        std::vector<TKeptAddition> joined = left;
+        joined.insert(joined.end(), additions->begin(), additions->end());
+        // Taken once this copy's file holds them too: a kill in between adds them at the next start.
+        if (Keep(joined)) {
+            left = std::move(joined);
+            ::unlink(entry.path().c_str());
+        }
         ::close(fd);
     }
     if (Claim()) {
         // Without the room a full disk then refuses them; with room for them they are written anyway.
         ::posix_fallocate(fd_, 0, kReservedBytes);
-        Keep({});
+        if (left.empty()) Keep({});
     }
     return left;
 }
 
 bool TKeptAdditions::Keep(std::span<const TKeptAddition> additions) {
     if (!Claim()) return false;
-    if (WriteWhole(fd_, Serialized(additions))) return true;
+    const std::string bytes = Serialized(additions);
+    // Room first: a list that does not fit leaves the one before as it was.
+    if (::posix_fallocate(fd_, 0, off_t(bytes.size())) != 0) return false;
+    if (WriteWhole(fd_, bytes)) return true;
     // What was written in part reads as no list; the empty one fits the reserve.
     WriteWhole(fd_, Serialized({}));
     return false;

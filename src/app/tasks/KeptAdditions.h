@@ -10,20 +10,41 @@
 // or a new one, as its own.
 //
 // A file: "OSTREL-WAITING 1\n", then for each addition "<task|batch>
-// <bytes>\n" and that many bytes of its settings' XML in UTF-8 and "\n",
-// then "END\n"; what follows is ignored (the reserve's zero bytes, or the
-// tail of a longer list written before).
+// <bytes>[ <first ID> <count>]\n" and that many bytes of its settings' XML in
+// UTF-8 and "\n", then "END\n"; what follows is ignored (the reserve's zero
+// bytes, or the tail of a longer list written before). The ID and count tell
+// of a slice of the addition that was being stored as the file was written.
 
+#include <optional>
 #include <span>
 #include <vector>
 
 #include "platform/rtl/String.h"
 
+// The first Count files of an addition, stored under the IDs from FirstId on
+// when the transaction that stores them commits.
+struct TSliceUnderWay {
+    int firstId = 0;
+    int count = 0;
+    bool operator==(const TSliceUnderWay&) const = default;
+};
+
 struct TKeptAddition {
     // One task's whole settings; otherwise a batch's, its source files those left to add.
     bool whole = false;
     String settings;
+    std::optional<TSliceUnderWay> underWay;
     bool operator==(const TKeptAddition&) const = default;
+};
+
+// A file of kept additions that was not taken: one that did not open (Cause
+// says why; it stays for a later start), or one that is not a whole list, set
+// aside as KeptAs (empty when it could not be moved).
+struct TKeptFileFault {
+    String file;
+    String cause;
+    String keptAs;
+    bool operator==(const TKeptFileFault&) const = default;
 };
 
 class TKeptAdditions {
@@ -35,11 +56,13 @@ public:
     TKeptAdditions& operator=(const TKeptAdditions&) = delete;
 
     // Claims this copy's file with its reserved room (once) and takes what the
-    // files of copies that ended kept: their files go, this copy's is emptied.
-    // Damaged names each file that was not whole, whose additions are lost.
-    std::vector<TKeptAddition> TakeLeft(std::vector<String>& damaged);
+    // files of copies that ended kept: this copy's file holds them from then
+    // on, and the others go. One whose additions do not fit beside the others'
+    // stays for a later start. Faults names each file that was not taken.
+    std::vector<TKeptAddition> TakeLeft(std::vector<TKeptFileFault>& faults);
     // Writes Additions in place of what this copy's file held; false when they
-    // could not be written (no file could be made, or no room for them).
+    // could not be written (no file could be made, or no room for them), the
+    // file then holding what it held.
     bool Keep(std::span<const TKeptAddition> additions);
 
 private:

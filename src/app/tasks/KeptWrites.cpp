@@ -168,7 +168,7 @@ void TKeptWrites::Finish() {
         kept_.pop_front();
     }
     // Kept ones stay in the reserve for the next start.
-    if (!others_.empty() && !additionsKept_) {
+    if (!others_.empty() && !written_) {
         if (lost.IsEmpty()) lost = Format(u"任务数据库仍无法写入：%s\n%s", {fileName_, cause_});
         lost += u"\n未能保留到下次启动，已放弃：";
         for (const TOther& other : others_) lost += u"\n" + other.what;
@@ -179,24 +179,22 @@ void TKeptWrites::Finish() {
     if (!lost.IsEmpty()) ShowError(lost);
 }
 
-void TKeptWrites::Waiting(const void* who, const String& what, const ESQLiteError& cause,
-                          std::optional<TKeptAddition> addition) {
+void TKeptWrites::Waiting(const void* who, const String& what, const ESQLiteError& cause) {
     causeCode_ = cause.ErrorCode() & 0xFF;
     cause_ = cause.Message();
     // Changed in place: the notice hidden and shown again at each retry would
     // be placed anew by the window manager, and could never be dragged.
     std::erase_if(others_, [who](const TOther& other) { return other.who == who; });
-    others_.push_back({who, what, std::move(addition)});
-    KeepAdditions();
+    others_.push_back({who, what});
+    // A write that failed is tried again at each retry.
+    if (!written_) KeepAdditions();
     UpdateNotice();
 }
 
 void TKeptWrites::EndWaiting(const void* who) {
     const size_t before = others_.size();
     std::erase_if(others_, [who](const TOther& other) { return other.who == who; });
-    if (others_.size() == before) return;
-    KeepAdditions();
-    UpdateNotice();
+    if (others_.size() != before) UpdateNotice();
 }
 
 void TKeptWrites::LeaveWaiting(const void* who) {
@@ -204,17 +202,38 @@ void TKeptWrites::LeaveWaiting(const void* who) {
         if (other.who == who) other.who = nullptr;
 }
 
+int TKeptWrites::Adding(TKeptAddition addition) {
+    adding_.emplace(++lastAdditionKey_, std::move(addition));
+    KeepAdditions();
+    return lastAdditionKey_;
+}
+
+void TKeptWrites::StillAdding(int key, TKeptAddition addition) {
+    adding_[key] = std::move(addition);
+    KeepAdditions();
+}
+
+void TKeptWrites::Added(int key) {
+    if (adding_.erase(key)) KeepAdditions();
+}
+
+std::vector<std::pair<int, TKeptAddition>> TKeptWrites::TakeLeftAdditions(std::vector<TKeptFileFault>& faults) {
+    std::vector<TKeptAddition> left = additions_.TakeLeft(faults);
+    std::vector<std::pair<int, TKeptAddition>> keyed;
+    for (TKeptAddition& addition : left) {
+        adding_.emplace(++lastAdditionKey_, addition);
+        keyed.emplace_back(lastAdditionKey_, addition);
+    }
+    // As TakeLeft left this copy's file.
+    written_ = std::move(left);
+    return keyed;
+}
+
 void TKeptWrites::KeepAdditions() {
     std::vector<TKeptAddition> additions;
-    bool every = true;
-    for (const TOther& other : others_) {
-        if (other.addition) additions.push_back(*other.addition);
-        else every = false;
-    }
-    // A write that failed is tried again with the next change or retry.
+    for (const auto& [key, addition] : adding_) additions.push_back(addition);
     if (!written_ || additions != *written_)
         written_ = additions_.Keep(additions) ? std::optional(std::move(additions)) : std::nullopt;
-    additionsKept_ = every && written_;
 }
 
 String TKeptWrites::WaitingText() const {
@@ -231,7 +250,7 @@ String TKeptWrites::QuitQuestion() const {
     String text = WaitingText();
     if (!kept_.empty()) text += u"\n退出时将再试一次写入记录，仍无法写入的记录将丢失。";
     if (!others_.empty())
-        text += additionsKept_ ? u"\n等待添加的任务已保留，下次启动时自动添加。"
+        text += written_ ? u"\n等待添加的任务已保留，下次启动时自动添加。"
                                : u"\n等待添加的任务无法保留到下次启动，退出即放弃。";
     return text + u"\n仍要退出吗？";
 }

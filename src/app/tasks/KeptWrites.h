@@ -6,13 +6,15 @@
 // being tried); once more, waiting, when they go. The window never waits for
 // them: while anything waits for the store, one notice (StoreLockNotice.h)
 // names the file, the cause and what waits, and goes once it is written. The
-// user is told in a box when any is lost. Additions that wait (a new task, a
-// batch's files) are kept for the next start in the room the store reserves
-// (KeptAdditions.h); the user who ends the program while anything waits is
-// asked first (QuitQuestion).
+// user is told in a box when any is lost. Additions not stored yet (a new
+// task, a batch's files) are kept for the next start in the room the store
+// reserves (KeptAdditions.h), from the moment they are asked for until the
+// store has them; the user who ends the program while anything waits is asked
+// first (QuitQuestion).
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -68,17 +70,23 @@ public:
     bool Empty() const noexcept { return kept_.empty(); }
 
     // What else waits for the store (a line of the notice for Who, until
-    // EndWaiting), because of Cause. Addition: what the next start adds when
-    // it still waits at the end, kept from now on.
-    void Waiting(const void* who, const String& what, const ESQLiteError& cause,
-                 std::optional<TKeptAddition> addition = std::nullopt);
-    // Who's addition was made, or given up with a word to the user.
+    // EndWaiting), because of Cause.
+    void Waiting(const void* who, const String& what, const ESQLiteError& cause);
+    // Who's wait is over: its addition was made, or given up with a word to the user.
     void EndWaiting(const void* who);
-    // Who goes while its addition waits (the program ends): it waits on, for the next start.
+    // Who goes while it waits (the program ends): its addition waits on, for the next start.
     void LeaveWaiting(const void* who);
-    // The additions that waited in copies of the program that ended (this
-    // room's reserve is claimed meanwhile); Damaged names the files that did not read whole.
-    std::vector<TKeptAddition> TakeLeftAdditions(std::vector<String>& damaged) { return additions_.TakeLeft(damaged); }
+
+    // Keeps Addition for the next start until Added; its key.
+    int Adding(TKeptAddition addition);
+    // What the addition of Key holds now (less what was stored, or a slice under way).
+    void StillAdding(int key, TKeptAddition addition);
+    // The addition of Key was stored, or given up with a word to the user.
+    void Added(int key);
+    // The additions left by copies of the program that ended (this room's
+    // reserve is claimed meanwhile), each kept under its key as Adding keeps
+    // it; Faults names the files not taken.
+    std::vector<std::pair<int, TKeptAddition>> TakeLeftAdditions(std::vector<TKeptFileFault>& faults);
     // The question before the program ends while anything waits: what waits,
     // and what ending now gives up; empty when nothing waits.
     String QuitQuestion() const;
@@ -101,7 +109,7 @@ private:
     void UpdateNotice();
     // The store's file, the cause, and a line for each thing that waits.
     String WaitingText() const;
-    // Writes the additions that wait, when they changed, for the next start.
+    // Writes the additions not stored yet, when they changed, for the next start.
     void KeepAdditions();
 
     TASQLite3DB& db_;
@@ -111,19 +119,18 @@ private:
     bool trying_ = false;
     // The writes of the Together that runs, to be made when it ends.
     std::optional<std::deque<TKept>> together_;
-    // The lines of the notice that others set, by who set them (none once who
-    // has gone), with what the next start adds for them.
+    // The lines of the notice that others set, by who set them (none once who has gone).
     struct TOther {
         const void* who;
         String what;
-        std::optional<TKeptAddition> addition;
     };
     std::vector<TOther> others_;
     TKeptAdditions additions_;
+    // The additions not stored yet, by their keys.
+    std::map<int, TKeptAddition> adding_;
+    int lastAdditionKey_ = 0;
     // What the reserve holds, as last written; none when that write failed.
     std::optional<std::vector<TKeptAddition>> written_{std::in_place};
-    // The reserve holds what every other waits with.
-    bool additionsKept_ = true;
     // What the store last answered a waiting write: SQLite's code and message.
     int causeCode_ = 0;
     String cause_;

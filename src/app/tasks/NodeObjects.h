@@ -16,6 +16,7 @@
 
 class TAVTask;
 class TBaseViewTree;
+class TSemaphore;
 class TCustomListBox;
 class TPopupMenu;
 
@@ -94,9 +95,14 @@ public:
     // The current-run columns; the unfinished rows of the database are loaded the first time.
     void ShowTasks(TBaseViewTree* tree) override;
     bool Loaded() const noexcept { return loaded_; }
+    // The slots the runs of its tasks share: a loaded task whose run the
+    // program left waiting for one waits for one again (none: it runs at once).
+    TSemaphore* SlotSemaphore() const noexcept { return slotSemaphore_; }
+    void SetSlotSemaphore(TSemaphore* value) noexcept { slotSemaphore_ = value; }
 
 private:
     bool loaded_ = false;
+    TSemaphore* slotSemaphore_ = nullptr;
 };
 
 // A category: the finished tasks filed under it.

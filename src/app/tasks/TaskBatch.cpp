@@ -44,8 +44,10 @@ constexpr uint32_t kWaitingRetryMs = 500;
 class TBatchAdder {
 public:
     // Whole: Batch is one task's settings, its source and output its own.
+    // KeptAs: the key its files are kept under for the next start
+    // (TKeptWrites::Adding); none: they are kept from now on.
     TBatchAdder(TConvertingNode* root, std::unique_ptr<TConversionSettings> batch, TSemaphore* slotSemaphore,
-                bool whole);
+                bool whole, std::optional<int> keptAs);
     ~TBatchAdder();
     TBatchAdder(const TBatchAdder&) = delete;
     TBatchAdder& operator=(const TBatchAdder&) = delete;
@@ -62,6 +64,8 @@ public:
 private:
     // The addition of the files not added yet.
     const TKeptAddition& Left();
+    // Keeps what is left for the next start, with the slice whose rows are about to be committed.
+    void KeepLeft(std::optional<TSliceUnderWay> underWay = std::nullopt);
 
     TConvertingNode* root_;
     // The batch's settings without its files, and the files; or one task's whole settings and one empty entry.
@@ -75,7 +79,9 @@ private:
     bool rootGone_ = false;
     // The store took no row at the last try, and the slice waits.
     bool waiting_ = false;
-    // What the next start adds while the slice waits, for the files from Next on.
+    // The key of what the next start adds, none once all was added or given up.
+    std::optional<int> keptAs_;
+    // What the next start adds, for the files from Next on.
     std::optional<std::pair<int, TKeptAddition>> left_;
     std::unique_ptr<TTimer> timer_;
 };
@@ -93,8 +99,8 @@ void EndBatch(const TBatchAdder* adder) {
 }
 
 TBatchAdder::TBatchAdder(TConvertingNode* root, std::unique_ptr<TConversionSettings> batch, TSemaphore* slotSemaphore,
-                         bool whole)
-    : root_(root), whole_(whole), slotSemaphore_(slotSemaphore) {
+                         bool whole, std::optional<int> keptAs)
+    : root_(root), whole_(whole), slotSemaphore_(slotSemaphore), keptAs_(keptAs) {
     if (whole) {
         files_.Add(String());
     } else {
@@ -106,14 +112,29 @@ TBatchAdder::TBatchAdder(TConvertingNode* root, std::unique_ptr<TConversionSetti
         rootGone_ = true;
         EndBatch(this);
     });
+    if (!dmGlobal()) return;
+    if (!keptAs_) keptAs_ = dmGlobal()->KeptWrites().Adding(Left());
+    else KeepLeft();
 }
 
 TBatchAdder::~TBatchAdder() {
     if (!rootGone_) root_->RemoveDestroyObserver(rootObserver_);
-    if (!waiting_ || !dmGlobal()) return;
-    // The list goes with the program: what waits is added by the next start.
-    if (rootGone_) dmGlobal()->KeptWrites().LeaveWaiting(this);
-    else dmGlobal()->KeptWrites().EndWaiting(this);
+    if (!dmGlobal()) return;
+    TKeptWrites& kept = dmGlobal()->KeptWrites();
+    // The list goes with the program: what is left is added by the next start.
+    if (rootGone_) {
+        if (waiting_) kept.LeaveWaiting(this);
+        return;
+    }
+    if (waiting_) kept.EndWaiting(this);
+    if (keptAs_) kept.Added(*keptAs_);
+}
+
+void TBatchAdder::KeepLeft(std::optional<TSliceUnderWay> underWay) {
+    if (!keptAs_ || !dmGlobal()) return;
+    TKeptAddition left = Left();
+    left.underWay = underWay;
+    dmGlobal()->KeptWrites().StillAdding(*keptAs_, std::move(left));
 }
 
 const TKeptAddition& TBatchAdder::Left() {
@@ -121,7 +142,7 @@ const TKeptAddition& TBatchAdder::Left() {
     TConversionSettings settings;
     settings.Assign(&common_);
     for (int i = next_; !whole_ && i < files_.Count(); ++i) settings.SourceFiles()->Add(files_.Strings(i));
-    left_.emplace(next_, TKeptAddition{whole_, TXmlDomWriter::SaveToString(&settings)});
+    left_.emplace(next_, TKeptAddition{whole_, TXmlDomWriter::SaveToString(&settings), std::nullopt});
     return left_->second;
 }
 
@@ -139,9 +160,15 @@ bool TBatchAdder::AddSlice() {
         settings.push_back(made.back().get());
     }
     const int left = files_.Count() - next_;
+    bool markedUnderWay = false;
     try {
-        StartStoredTasks(root_, settings, slotSemaphore_, waiting_ ? 0 : kCommitWaitMs);
+        StartStoredTasks(root_, settings, slotSemaphore_, waiting_ ? 0 : kCommitWaitMs, [&](int firstId) {
+            KeepLeft(TSliceUnderWay{firstId, count});
+            markedUnderWay = true;
+        });
     } catch (const ESQLiteError& error) {
+        // Rolled back: the slice is left to add.
+        if (markedUnderWay) KeepLeft();
         TKeptWrites& kept = dmGlobal()->KeptWrites();
         const int code = error.ErrorCode() & 0xFF;
         if (whole_ && code == SQLITE_FULL) {
@@ -159,7 +186,7 @@ bool TBatchAdder::AddSlice() {
             sliceUnderWay = false;
             waiting_ = true;
             kept.Waiting(this, whole_ ? String(u"等待添加：1 个新任务") : Format(u"等待添加：批量任务的 %d 个文件", {left}),
-                         error, Left());
+                         error);
             return true;
         }
         if (std::exchange(waiting_, false)) kept.EndWaiting(this);
@@ -177,6 +204,7 @@ bool TBatchAdder::AddSlice() {
     sliceUnderWay = false;
     if (std::exchange(waiting_, false)) dmGlobal()->KeptWrites().EndWaiting(this);
     next_ += count;
+    if (next_ < files_.Count()) KeepLeft();
     const auto took = std::max(TClock::duration(1), TClock::now() - start);
     sliceSize_ = static_cast<int>(std::clamp<int64_t>(count * kSliceTime / took, 1, std::min(2 * count, kLargestSlice)));
     return next_ < files_.Count();
@@ -206,6 +234,21 @@ void TBatchAdder::Continue() {
 
 namespace {
 
+// Whether the slice of Settings' files was stored as its rows were written:
+// the row of its first ID holds its first file.
+bool SliceStored(const TSliceUnderWay& slice, const TConversionSettings& settings) {
+    if (settings.SourceFiles()->Count() == 0) return false;
+    try {
+        const std::optional<String> stored = TPersistentManager::StoredSettings(slice.firstId);
+        if (!stored) return false;
+        TConversionSettings row;
+        TPersistentManager::SettingsFromXml(*stored, &row);
+        return row.SourceFiles()->Count() > 0 && row.SourceFiles()->Strings(0) == settings.SourceFiles()->Strings(0);
+    } catch (const Exception&) {
+        return false;
+    }
+}
+
 void AddThroughAdder(std::unique_ptr<TBatchAdder> adder) {
     if (!adder->AddSlice()) return;
     adder->Continue();
@@ -215,31 +258,48 @@ void AddThroughAdder(std::unique_ptr<TBatchAdder> adder) {
 } // namespace
 
 void AddBatch(TConvertingNode* root, std::unique_ptr<TConversionSettings> batch, TSemaphore* slotSemaphore) {
-    AddThroughAdder(std::make_unique<TBatchAdder>(root, std::move(batch), slotSemaphore, false));
+    AddThroughAdder(std::make_unique<TBatchAdder>(root, std::move(batch), slotSemaphore, false, std::nullopt));
 }
 
 void AddTaskWhenStored(TConvertingNode* root, std::unique_ptr<TConversionSettings> settings, TSemaphore* slotSemaphore) {
-    AddThroughAdder(std::make_unique<TBatchAdder>(root, std::move(settings), slotSemaphore, true));
+    AddThroughAdder(std::make_unique<TBatchAdder>(root, std::move(settings), slotSemaphore, true, std::nullopt));
 }
 
 void AddKeptAdditions(TConvertingNode* root, TSemaphore* slotSemaphore) {
     TdmGlobal* module = dmGlobal();
     if (!module || !module->TaskStoreOpen()) return;
-    std::vector<String> damaged;
-    const std::vector<TKeptAddition> left = module->KeptWrites().TakeLeftAdditions(damaged);
-    for (const String& file : damaged)
-        ShowError(Format(u"等待添加的任务无法读取，文件不完整或已损坏：%s\n其中的任务已放弃。", {file}));
-    for (const TKeptAddition& addition : left) {
+    TKeptWrites& kept = module->KeptWrites();
+    std::vector<TKeptFileFault> faults;
+    const std::vector<std::pair<int, TKeptAddition>> left = kept.TakeLeftAdditions(faults);
+    for (const TKeptFileFault& fault : faults) ShowError(KeptFileFaultText(fault));
+    for (const auto& [key, addition] : left) {
         auto settings = std::make_unique<TConversionSettings>();
         try {
             TPersistentManager::SettingsFromXml(addition.settings, settings.get());
         } catch (const Exception& error) {
+            kept.Added(key);
             ShowError(Format(u"等待添加的任务设置已损坏，已放弃：%s", {error.Message()}));
             continue;
         }
-        if (addition.whole) AddTaskWhenStored(root, std::move(settings), slotSemaphore);
-        else AddBatch(root, std::move(settings), slotSemaphore);
+        if (addition.underWay && SliceStored(*addition.underWay, *settings)) {
+            TStrings& files = *settings->SourceFiles();
+            for (int i = 0; !addition.whole && i < addition.underWay->count && files.Count() > 0; ++i) files.Delete(0);
+            if (addition.whole || files.Count() == 0) {
+                kept.Added(key);
+                continue;
+            }
+        }
+        AddThroughAdder(std::make_unique<TBatchAdder>(root, std::move(settings), slotSemaphore, addition.whole, key));
     }
+}
+
+String KeptFileFaultText(const TKeptFileFault& fault) {
+    if (!fault.cause.IsEmpty())
+        return Format(u"等待添加的任务无法读取，文件无法打开：%s\n%s\n其中的任务未能添加，文件保留在原处，下次启动时再试。",
+                      {fault.file, fault.cause});
+    String text = Format(u"等待添加的任务无法读取，文件不完整或已损坏：%s\n其中的任务已放弃。", {fault.file});
+    if (!fault.keptAs.IsEmpty()) text += u"\n它已保留为 " + fault.keptAs + u"。";
+    return text;
 }
 
 bool AddingBatch(const TConvertingNode* root) {

@@ -8,6 +8,8 @@
 
 #include <memory>
 
+#include "app/tasks/KeptAdditions.h"
+
 class TConversionSettings;
 class TConvertingNode;
 class TSemaphore;
@@ -16,8 +18,9 @@ class TSemaphore;
 // another program holds the store locked, or its disk is full, the files wait
 // with the store's notice, and are added once the store takes their rows; the
 // store refusing a slice otherwise ends the batch there, with a box that names
-// the store, the cause and how many files were not added.
-// The root going ends it too; the files that wait then are added by the next start.
+// the store, the cause and how many files were not added. Until their rows
+// are stored the files are kept for the next start (TKeptWrites::Adding): the
+// root going ends the batch, and a kill ends the program, leaving them to it.
 void AddBatch(TConvertingNode* root, std::unique_ptr<TConversionSettings> batch, TSemaphore* slotSemaphore);
 
 // Adds the task of Settings (its own source and output) to Root's list as a
@@ -27,10 +30,14 @@ void AddBatch(TConvertingNode* root, std::unique_ptr<TConversionSettings> batch,
 // in a box.
 void AddTaskWhenStored(TConvertingNode* root, std::unique_ptr<TConversionSettings> settings, TSemaphore* slotSemaphore);
 
-// Adds what waited for room in the store when copies of the program ended
-// (KeptAdditions.h), as the batches and tasks they were; a kept file or
-// settings that do not read are told in a box, naming them.
+// Adds what copies of the program that ended had not stored yet
+// (KeptAdditions.h), as the batches and tasks they were, less a slice whose
+// rows were committed as they ended; a kept file or settings that do not read
+// are told in a box, naming them.
 void AddKeptAdditions(TConvertingNode* root, TSemaphore* slotSemaphore);
+
+// The box's text for a file of kept additions that was not taken.
+String KeptFileFaultText(const TKeptFileFault& fault);
 
 // Whether files of a batch (or a task of AddTaskWhenStored) are still to be added to Root's list.
 bool AddingBatch(const TConvertingNode* root);

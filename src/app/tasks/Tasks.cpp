@@ -382,7 +382,8 @@ void TAVTask::Start(TSemaphore* slotSemaphore) {
     busy_ = true;
     HoldTarget();
     ++runNumber_;
-    Settings()->SetLastRun(lrRunning);
+    // Running once its slot is granted (TaskProgress).
+    Settings()->SetLastRun(lrWaiting);
     StoreSettings();
     try {
         converter.StartConversion(slotSemaphore);
@@ -518,7 +519,13 @@ void TAVTask::RefreshTaskRow() {
 
 void TAVTask::TaskProgress() {
     // Progress comes while the run holds its slot.
-    if (id_ != 0 && !convertingLock_.Held() && converter_->State() == cvRunning) convertingLock_.Acquire(id_);
+    if (id_ != 0 && !convertingLock_.Held() && converter_->State() == cvRunning) {
+        convertingLock_.Acquire(id_);
+        if (Settings()->LastRun() == lrWaiting) {
+            Settings()->SetLastRun(lrRunning);
+            StoreSettings();
+        }
+    }
     // Only the figures of its own row change.
     if (OwnNode() && OwnerTree()) OwnerTree()->InvalidateRow(OwnNode());
     StoreRunFiguresOnce();
@@ -707,13 +714,19 @@ void TAVTask::TakeUpOwnLastRun() {
     const TAVLastRun lastRun = settings.LastRun();
     if (lastRun == lrCommitted && OwnsOutput(target)) return FileFinishedBeforeRestart(target);
     // Only a run whose end the row never took, and that was not cut off while it wrote, is read for a finish.
-    const bool endUnrecorded = (lastRun == lrRunning || lastRun == lrCommitted) && !partialLeft;
+    const bool endUnrecorded =
+        (lastRun == lrWaiting || lastRun == lrRunning || lastRun == lrCommitted) && !partialLeft;
     if (const std::optional<String> finished = FinishedOutput(endUnrecorded)) {
         settings.SetTargetFile(*finished);
         settings.SetTargetFolder(String());
         if (const std::optional<TOutputStamp> stamp = OutputStampOf(*finished))
             SetWrittenOutput(settings, *finished, *stamp);
         return FileFinishedBeforeRestart(*finished);
+    }
+    // Its run waited for a slot and wrote nothing: it waits again.
+    if (lastRun == lrWaiting && !partialLeft) {
+        auto* root = dynamic_cast<TConvertingNode*>(category_);
+        return Start(root ? root->SlotSemaphore() : nullptr);
     }
     if (lastRun == lrStopped) {
         status_ = stStopped;
@@ -855,7 +868,8 @@ std::vector<TAVTask*> ListAndStart(TConvertingNode* root, std::vector<std::uniqu
 } // namespace
 
 std::vector<TAVTask*> StartStoredTasks(TConvertingNode* root, std::span<TConversionSettings* const> settings,
-                                       TSemaphore* slotSemaphore, int waitMs) {
+                                       TSemaphore* slotSemaphore, int waitMs,
+                                       const std::function<void(int firstId)>& beforeCommit) {
     std::vector<std::unique_ptr<TAVTask>> made;
     std::vector<TAVTask*> tasks;
     for (TConversionSettings* one : settings) {
@@ -865,6 +879,7 @@ std::vector<TAVTask*> StartStoredTasks(TConvertingNode* root, std::span<TConvers
     {
         TStoreTransaction transaction(waitMs);
         TPersistentManager::InsertTasks(tasks);
+        if (beforeCommit && !tasks.empty()) beforeCommit(tasks.front()->ID());
         // Before any starts: a run the store does not know of would finish unrecorded.
         transaction.Commit();
     }
@@ -966,6 +981,22 @@ void FinishStops() {
     } catch (const std::exception& error) {
         ShowError(ErrorText(error));
     }
+}
+
+void StopRunsAtEnd(const TNodeObject& root) {
+    std::vector<std::shared_ptr<TAVTask*>> stopping;
+    for (const auto& task : root.Tasks()) {
+        if (!task->busy_ || !task->converter_) continue;
+        const auto state = task->converter_->State();
+        if (state == cvWaitingForSlot) {
+            task->converter_->KeepFromSlot();
+            continue;
+        }
+        // A run that completed or is stopping already ends as it would have.
+        if (state == cvRunning || state == cvPaused) task->Stop();
+        stopping.push_back(task->self_);
+    }
+    while (std::ranges::any_of(stopping, [](const auto& task) { return *task && (*task)->busy_; })) CheckSynchronize(10);
 }
 
 TAVTask* AddTask(TConvertingNode* root, TConversionSettings* settings, TSemaphore* slotSemaphore) {

@@ -8,8 +8,10 @@
 // shows stopped with the progress and time it had, and its log tells where
 // it stopped and where its converted part is.
 //
-// The row records the last run (TAVLastRun): under way from its start, its
-// output's stamp before that output takes its name, stopped. A program that
+// The row records the last run (TAVLastRun): waiting from its start, under
+// way once it has its slot, its output's stamp before that output takes its
+// name, stopped. A run left waiting that wrote nothing starts again, waiting
+// for a slot of the list's (TConvertingNode::SlotSemaphore). A program that
 // finds a row left under way by none (TakeUpLastRun) files a run whose
 // output is there with its stamp as finished, and says in the log of any
 // other that it was cut off; either way the run's partial file goes. A run
@@ -42,6 +44,7 @@
 // open fails the run in its words.
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -333,6 +336,7 @@ private:
     std::shared_ptr<TAVTask*> self_ = std::make_shared<TAVTask*>(this);
 
     friend void StopTasks(std::span<TAVTask* const> tasks);
+    friend void StopRunsAtEnd(const TNodeObject& root);
 };
 
 class TConvertingTask : public TAVTask {
@@ -358,9 +362,11 @@ private:
 // than WaitMs for a store another connection holds, then puts them in the
 // root's list, shows their rows when the current-run list is shown, and
 // starts them: a task never runs without its row. The store's refusal raises
-// (ESQLiteError), and then no task is listed.
+// (ESQLiteError), and then no task is listed. BeforeCommit is given the first
+// task's ID once the rows are written and before they are committed.
 std::vector<TAVTask*> StartStoredTasks(TConvertingNode* root, std::span<TConversionSettings* const> settings,
-                                       TSemaphore* slotSemaphore, int waitMs);
+                                       TSemaphore* slotSemaphore, int waitMs,
+                                       const std::function<void(int firstId)>& beforeCommit = nullptr);
 // The task of Settings on a store whose disk is full: listed and started at
 // once as StartStoredTasks does, its row waiting until there is room
 // (TPersistentManager::KeepTaskRow).
@@ -379,6 +385,12 @@ void StopTasks(std::span<TAVTask* const> tasks);
 // program ends). Raises nothing, as the main window's destructor makes them: a
 // write the store refuses otherwise than by a lock or a full disk is told in a box.
 void FinishStops();
+// The program ends without waiting for the user (a SIGTERM at logout or
+// shutdown): each run under way of Root's tasks is stopped as the user's stop
+// stops it, its log naming the file that keeps what it converted, and its end
+// waited for; a run still waiting for its slot takes none and begins nothing,
+// its row left waiting for the next start.
+void StopRunsAtEnd(const TNodeObject& root);
 // AddTasks of one; null when refused.
 TAVTask* AddTask(TConvertingNode* root, TConversionSettings* settings, TSemaphore* slotSemaphore);
 
