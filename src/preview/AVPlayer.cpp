@@ -34,21 +34,35 @@ TAVPlayer::TAVPlayer(TComponent* owner) : TImplements(owner), options_(std::make
 
 TAVPlayer::~TAVPlayer() { SetFilterGraph(nullptr); }
 
-bool TAVPlayer::OpenSourceFile(const String& name) {
-    source_ = MakeIntf<TFFPushSource>(kSourceFilterName);
-    Configure(*source_);
+void TPreparedSource::Load() {
     try {
-        if (source_->Load(name, nullptr) != S_OK) {
-            openError_ = source_->OpenError();
-            return false;
-        }
-    } catch (const std::exception& error) {
-        openError_ = String::FromUtf8(error.what());
-        source_.Reset();
-        return false;
+        loaded = source->Load(name, nullptr) == S_OK;
+        if (!loaded) error = source->OpenError();
+    } catch (const std::exception& raised) {
+        error = String::FromUtf8(raised.what());
+        source.Reset();
     }
-    openError_.clear();
-    fileName_ = name;
+}
+
+bool TAVPlayer::OpenSourceFile(const String& name) {
+    TPreparedSource prepared = PrepareSource(name);
+    prepared.Load();
+    return OpenPrepared(std::move(prepared));
+}
+
+TPreparedSource TAVPlayer::PrepareSource(const String& name) {
+    TPreparedSource prepared;
+    prepared.source = MakeIntf<TFFPushSource>(kSourceFilterName);
+    prepared.name = name;
+    Configure(*prepared.source);
+    return prepared;
+}
+
+bool TAVPlayer::OpenPrepared(TPreparedSource prepared) {
+    source_ = std::move(prepared.source);
+    openError_ = std::move(prepared.error);
+    if (!prepared.loaded) return false;
+    fileName_ = prepared.name;
     return true;
 }
 

@@ -12,6 +12,18 @@
 #include "preview/FilterGraph.h"
 #include "preview/PushSource.h"
 
+// A new source made for Name, loaded off the player (TAVPlayer::PrepareSource).
+struct TPreparedSource {
+    TIntfPtr<TFFPushSource> source; // null once loading raised
+    String name;
+    bool loaded = false;
+    // Why it did not load.
+    String error;
+
+    // Any thread; once.
+    void Load();
+};
+
 class TAVPlayer : public TImplements<TComponent, IGraphFilterProvider> {
     RTL_CLASS(TAVPlayer, TComponent);
 
@@ -22,6 +34,12 @@ public:
     // Makes a new source and loads Name into it: true once it loaded. A
     // setting the source refuses (a loop count below 1) raises.
     bool OpenSourceFile(const String& name);
+    // OpenSourceFile in steps, so that the input is read on a worker thread:
+    // PrepareSource on the GUI thread (a setting refused raises there), Load
+    // on any thread, then OpenPrepared on the GUI thread, which gives the
+    // source to the player and answers as OpenSourceFile does.
+    TPreparedSource PrepareSource(const String& name);
+    bool OpenPrepared(TPreparedSource prepared);
     // The last file opened with success.
     const String& FileName() const noexcept { return fileName_; }
     // Why the last opening failed, the file named; empty after one that succeeded.

@@ -5,14 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "NewConversionFixture.h"
 #include "PreviewGraphSteps.h"
 #include "ScopedEnvironment.h"
+#include "app/wizards/DiscWork.h"
 #include "app/wizards/DvdCombo.h"
 #include "app/wizards/SourcePreview.h"
+#include "controls/XcWizard.h"
 #include "engine/AVConverter.h"
 #include "engine/ConversionSettings.h"
 #include "engine/ConverterWaits.h"
@@ -23,6 +27,10 @@
 #include "engine/TestDvdHostile.h"
 #include "platform/rtl/Format.h"
 #include "platform/ui/ActnList.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Timer.h"
+#include "platform/ui/comctrls/StatusBar.h"
+#include "platform/win/message/Messages.h"
 #include "preview/FilterGraph.h"
 #include "preview/SeekBar.h"
 
@@ -154,6 +162,78 @@ TEST_F(NewConversionDvdPreviewTest, TheWindowAnswersWhileThePreviewOpensATitle) 
     EXPECT_TRUE(wizard.FramePreview->FilterGraph->Active());
     EXPECT_TRUE(wizard.CanFinish());
     EXPECT_TRUE(boxes_.Boxes.empty());
+}
+
+// Readers that answer a second late (a slow or retrying drive) or never (a
+// drive stuck on a read), at the disc's opening or at the title's blocks: the
+// wizard's messages keep flowing, sampled as the program driver samples the
+// program (a timer every tenth of a second), its preview says the disc is
+// read, and 取消 ends the wait at once.
+TEST_F(NewConversionDvdPreviewTest, TheWindowAnswersWhileTheDiscAnswersLateOrNeverAndCancelEndsTheWait) {
+    using Clock = std::chrono::steady_clock;
+    // Past a late answer: the wizard is sampled this long, or this long into
+    // the preview's reading of the title once that starts, then cancelled.
+    constexpr auto kSampled = std::chrono::milliseconds(1500);
+    constexpr auto kPreviewSampled = std::chrono::milliseconds(1200);
+    // Room over the tenth of a second for the window's own work on a loaded
+    // machine under the sanitizers, below one late answer waited for on the
+    // window's thread.
+    constexpr auto kLongestGap = std::chrono::milliseconds(900);
+    const String image = TestDvdImage();
+    const struct {
+        const char* what;
+        const char* cue;
+        bool never;
+    } cases[] = {
+        {"the disc's openings a second late", "open 1 late", false},
+        // From after the blocks the title's opening reads: the preview's look at it.
+        {"the title's blocks a second a batch", "read 6 late", false},
+        {"the disc's opening never answered", "open 1", true},
+        {"the title's blocks never read", "read 2", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<TDvdReaderCue> late;
+        std::optional<TDvdReaderHold> hold;
+        if (c.never) hold.emplace(c.cue);
+        else late.emplace(c.cue);
+        // The wizard's start counts: what waits before its loop runs is a gap too.
+        std::vector<Clock::time_point> samples{Clock::now()};
+        std::optional<Clock::time_point> previewRead;
+        Clock::time_point cancelled;
+        String status;
+        TTimer sampler(nullptr);
+        sampler.SetInterval(100);
+        sampler.SetOnTimer([&](TObject*) {
+            samples.push_back(Clock::now());
+            auto* wizard = dynamic_cast<TFormNewConversion*>(Screen().ActiveForm());
+            if (!wizard || cancelled != Clock::time_point()) return;
+            if (wizard->DvdPreviewOpening() && !previewRead) previewRead = samples.back();
+            if (samples.back() - samples.front() < kSampled &&
+                !(previewRead && samples.back() - *previewRead >= kPreviewSampled))
+                return;
+            status = wizard->FramePreview->StatusBar->Panels()->Items(0)->Text();
+            cancelled = Clock::now();
+            wizard->wizNewConversion->ButtonCancel()->Control()->Click();
+            PostMessageW(wizard->Handle(), WM_NULL, 0, 0);
+        });
+        sampler.SetEnabled(true);
+        EXPECT_EQ(RunNewConversionWizard(image), nullptr);
+        samples.push_back(Clock::now());
+        sampler.SetEnabled(false);
+
+        ASSERT_NE(cancelled, Clock::time_point());
+        EXPECT_EQ(status, String(u"正在读取光盘，请稍候……"));
+        EXPECT_LT(samples.back() - cancelled, kLongestGap) << "取消 ends the wait";
+        std::chrono::milliseconds longest{};
+        for (size_t i = 1; i < samples.size(); ++i)
+            longest = std::max(longest, std::chrono::duration_cast<std::chrono::milliseconds>(samples[i] - samples[i - 1]));
+        EXPECT_LT(longest, kLongestGap);
+        if (hold) hold->LetGo();
+        // The work let go ends before its reader's words go.
+        EndDiscWork();
+        EXPECT_TRUE(boxes_.Boxes.empty());
+    }
 }
 
 // Titles whose cell commands jump back to a cell and over one: the list

@@ -85,10 +85,10 @@ protected:
         profiles->SetItemIndex(profileItem);
         profiles->OnChange(profiles);
     }
-    // Runs posted calls until the DVD page has listed the chosen disc's titles
-    // and the preview has opened the chosen one.
+    // Runs posted calls until the disc named as a file has opened, the DVD page
+    // has listed the chosen disc's titles and the preview has opened the chosen one.
     static void WaitForDvdTitles(TFormNewConversion& wizard) {
-        while (wizard.DvdScanning() || wizard.DvdPreviewOpening()) CheckSynchronize(10);
+        while (wizard.DiscOpening() || wizard.DvdScanning() || wizard.DvdPreviewOpening()) CheckSynchronize(10);
     }
     // A clip of Seconds at ten pictures a second under the test's folder.
     String Clip(const char* name, int seconds = 2) const {

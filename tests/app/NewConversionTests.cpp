@@ -841,6 +841,7 @@ TEST_F(NewConversionTest, AFileTheWizardRefusesThroughTheDialogIsNotTakenAndOneB
         Application().ProcessMessages();
         if (c.reader) setenv("OSTREL_DVD_READER", c.reader, 1);
         ChooseSourceThroughDialog(wizard, c.chosen);
+        WaitForDvdTitles(wizard);
         unsetenv("OSTREL_DVD_READER");
 
         ASSERT_EQ(boxes_.Boxes.size(), 1u);

@@ -3,7 +3,9 @@
 // $OSTREL_DVD_READER_CUE names, as a reader does whose libraries crash on a
 // disc (TDvdReaderCue in TestDvdHostile.h says which calls), or, when the cue
 // names a folder after the call, holds that call as a slow drive does: it
-// makes the file "held" there and answers once the file "go" is there.
+// makes the file "held" there and answers once the file "go" is there; "late"
+// after the call answers it and every later call of its kind a second late,
+// as a slow or retrying drive does.
 #include <sys/prctl.h>
 #include <unistd.h>
 
@@ -25,9 +27,10 @@ struct TCue {
     int number = 0; // 0: never
     // Empty: the reader dies at the call.
     std::filesystem::path holdIn;
+    bool late = false;
 };
 
-// "<call> <number>" or "<call> <number> <folder>".
+// "<call> <number>", "<call> <number> <folder>" or "<call> <number> late".
 TCue ReadCue(const char* text) {
     const std::string cue = text ? text : "";
     const size_t blank = cue.find(' ');
@@ -35,10 +38,13 @@ TCue ReadCue(const char* text) {
     const std::string call = cue.substr(0, blank);
     const int number = std::atoi(cue.c_str() + blank + 1);
     const size_t folder = cue.find(' ', blank + 1);
-    const std::filesystem::path holdIn = folder == std::string::npos ? "" : cue.substr(folder + 1);
-    if (call == "scan") return {TDvdReaderCall::ScanTitle, number, holdIn};
-    if (call == "read") return {TDvdReaderCall::ReadBlocks, number, holdIn};
-    if (call == "step") return {TDvdReaderCall::Next, number, holdIn};
+    const std::string after = folder == std::string::npos ? "" : cue.substr(folder + 1);
+    const bool late = after == "late";
+    const std::filesystem::path holdIn = late ? "" : after;
+    if (call == "open") return {TDvdReaderCall::OpenNavigation, number, holdIn, late};
+    if (call == "scan") return {TDvdReaderCall::ScanTitle, number, holdIn, late};
+    if (call == "read") return {TDvdReaderCall::ReadBlocks, number, holdIn, late};
+    if (call == "step") return {TDvdReaderCall::Next, number, holdIn, late};
     return {};
 }
 
@@ -67,6 +73,10 @@ int main(int argc, char** argv) {
         if (request.Get<TDvdReaderCall>() != cue.call) return;
         // A scan is cued by its title, other calls by their count in this reader.
         const int number = cue.call == TDvdReaderCall::ScanTitle ? request.Get<int32_t>() : ++calls;
+        if (cue.late) {
+            if (cue.number > 0 && number >= cue.number) std::this_thread::sleep_for(std::chrono::seconds(1));
+            return;
+        }
         if (number != cue.number) return;
         if (cue.holdIn.empty()) Crash();
         Hold(cue.holdIn);

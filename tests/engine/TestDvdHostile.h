@@ -23,9 +23,12 @@ private:
 // While it lives, the DVD readers the program starts are the tests' reader
 // (ostrel-dvd-reader-cue): it reads discs as the program's own does and
 // dies of SIGSEGV, as a reader does whose libraries crash on a disc, at the
-// call Cue names: "scan N" at the scan of title N, "read N" at the Nth batch
-// of blocks asked of it, "step N" at the Nth step of the DVD mode's machine
-// (batches and steps counted anew in every reader started).
+// call Cue names: "open N" at the Nth opening of a disc, "scan N" at the scan
+// of title N, "read N" at the Nth batch of blocks asked of it, "step N" at the
+// Nth step of the DVD mode's machine (openings, batches and steps counted anew
+// in every reader started). "late" after the call ("read 1 late") has the
+// reader answer that call and every later one of its kind a second late
+// instead, as a slow or retrying drive does.
 class TDvdReaderCue {
 public:
     explicit TDvdReaderCue(const char* cue);

@@ -18,6 +18,7 @@ bool NamesDisc(const String& path);
 // The disc Path names, or nothing when it names none: the device is the name
 // of the image or of the disc's folder, the mount point the path the disc
 // reader opens, the label an image's volume name (else the device without
-// its extension). An image is asked of the disc reader, and one it does not
-// open raises an Exception naming the image and why; a folder is only looked at.
+// its extension). An image is asked of the disc reader, which may take as long
+// as its bound (the wizard asks on a worker), and one it does not open raises
+// an Exception naming the image and why; a folder is only looked at.
 std::optional<TDvdDrive> DvdVideoAt(const String& path);

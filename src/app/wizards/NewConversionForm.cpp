@@ -91,7 +91,8 @@ TFormNewConversion::TFormNewConversion(TComponent* owner) : TForm(owner) {
 }
 
 TFormNewConversion::~TFormNewConversion() {
-    // A scan or a title's opening under way answers no more.
+    // A disc's opening, a scan or a title's opening under way answers no more.
+    discOpening_.reset();
     dvdScan_.reset();
     dvdPreviewOpening_.reset();
     // The preview lets go of its source before the source's stream goes.
@@ -183,9 +184,10 @@ bool TFormNewConversion::SourceValid() {
     return !file.IsEmpty() && FileExists(file);
 }
 
-// While the chosen title opens for the preview, the marks may yet be cleared.
+// While the chosen title opens for the preview, the marks may yet be cleared; a disc being opened is
+// yet to be the source.
 bool TFormNewConversion::CanFinish() {
-    return SourceValid() && !DvdPreviewOpening() && !Trim(edtSavePath->FileName()).IsEmpty() && ProfileChoice->SelectedProfileUsable();
+    return SourceValid() && !DiscOpening() && !DvdPreviewOpening() && !Trim(edtSavePath->FileName()).IsEmpty() && ProfileChoice->SelectedProfileUsable();
 }
 
 void TFormNewConversion::UpdatePreview() {
@@ -199,6 +201,7 @@ void TFormNewConversion::UpdatePreview() {
         FramePreview->OpenPreview(edtSource->FileName());
         previewStream_.reset();
     }
+    ShowDiscReading();
 }
 
 String TFormNewConversion::SourceOutputName() {

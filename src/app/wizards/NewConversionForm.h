@@ -24,6 +24,7 @@ class TFilterPage;
 class TFramePreview;
 class TLabel;
 class TPageControl;
+struct TPreparedSource;
 class TProfileChoice;
 class TStream;
 class TTabSheet;
@@ -43,12 +44,14 @@ public:
     bool SourceValid();
     // A source, an output file and a profile.
     bool CanFinish();
-    // A DVD-Video image or folder (DvdVideoAt) opens on the DVD page, any other file on the file page; an
-    // image whose disc does not open is not taken, and a box says why.
+    // A DVD-Video image or folder (DvdVideoAt) opens on the DVD page once the disc answers, any other file
+    // on the file page; an image whose disc does not open is not taken, and a box says why.
     void OpenSource(const String& file);
     // The settings of the confirmed wizard; for a DVD title they hold the
     // title's stream until a task takes it.
     std::unique_ptr<TConversionSettings> BuildConversionSettings();
+    // Whether a disc image or folder named as a file is being opened.
+    bool DiscOpening() const { return discOpening_ != nullptr; }
     // Whether the chosen drive's disc is being scanned (its titles are not listed yet).
     bool DvdScanning() const { return dvdScan_ != nullptr; }
     // Whether the chosen title is being opened for the preview.
@@ -94,10 +97,10 @@ private:
     // A new stream of the chosen title, angle and chapters.
     std::shared_ptr<TDvdStream> ChosenTitleStream();
     void UpdatePreview();
-    // Opens the chosen title's stream off the window's thread, then the preview on it.
+    // Opens the chosen title's stream and reads it for the preview off the window's thread.
     void PreviewChosenTitle();
-    // The preview on Stream, whose opening ended; the marks stay where they fit it.
-    void PreviewOpenedTitle(std::shared_ptr<TDvdStream> stream, int title);
+    // The preview on Stream, read into Preview; the marks stay where they fit it.
+    void PreviewOpenedTitle(std::shared_ptr<TStream> stream, int title, TPreparedSource preview);
     // The source's name without its extension, or the disc's label and the title's number; empty without either.
     String SourceOutputName();
     // The source's name (or the title's) in the category's folder, proposed free.
@@ -121,8 +124,11 @@ private:
     // does not; nor is a program stream copied off an encrypted disc, which a box names.
     void ProbeChosenFile(String& name, bool& accept);
     void OpenDvdVideo(const TDvdDrive& disc);
-    // Whether Path names a disc (DvdVideoAt): it opens on the DVD page, or a box says why it does not.
+    // Whether Path names a disc (NamesDisc): it is opened off the window's thread (DvdVideoAt), then
+    // shows on the DVD page, or a box says why it does not open.
     bool TakenAsDisc(const String& path);
+    // The preview's status says so while the disc is opened, scanned or read for the preview.
+    void ShowDiscReading();
     // Scans the chosen drive's disc; its titles are listed when the scan answers.
     void DvdSelect();
     // Lists the titles of a scanned disc and tells what did not read; for
@@ -137,6 +143,7 @@ private:
     // The length the disc lists for the chosen chapters; the title's when it lists none for them.
     double ChosenDvdSeconds();
 
+    std::unique_ptr<TDiscWork> discOpening_;
     std::unique_ptr<TDvdScan> dvdScan_;
     std::unique_ptr<TDiscWork> dvdPreviewOpening_;
     // The listed titles' disc and its volume label.

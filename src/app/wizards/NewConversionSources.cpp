@@ -15,6 +15,7 @@
 #include "app/wizards/DvdScan.h"
 #include "app/wizards/DvdSource.h"
 #include "app/wizards/SourcePreview.h"
+#include "app/wizards/StoppableTitleStream.h"
 #include "controls/XcFilenameEdit.h"
 #include "engine/AVProbe.h"
 #include "engine/DvdInfo.h"
@@ -27,6 +28,7 @@
 #include "platform/ui/comctrls/PageControl.h"
 #include "platform/ui/stdctrls/ComboBox.h"
 #include "platform/ui/stdctrls/Label.h"
+#include "preview/AVPlayer.h"
 
 namespace {
 
@@ -48,6 +50,13 @@ void FillNumbers(TComboBox* combo, int first, int last, int selected) {
     combo->Items()->EndUpdate();
     combo->SetItemIndex(first <= last ? selected - first : -1);
 }
+
+// A disc named by a path, handed from the worker that opened it to the answer.
+struct TOpenedDisc {
+    std::optional<TDvdDrive> disc;
+    // Why it did not open.
+    String failure;
+};
 
 // Whether the probe finds a video or an audio stream in File.
 bool ProbesAsMedia(const String& file) {
@@ -107,26 +116,34 @@ std::shared_ptr<TDvdStream> TFormNewConversion::ChosenTitleStream() {
 void TFormNewConversion::PreviewChosenTitle() {
     FramePreview->StopPreview();
     previewStream_.reset();
-    const std::shared_ptr<TDvdStream> stream = ChosenTitleStream();
-    // A stream that did not open keeps why, and its next Open tells it without asking the disc.
+    const auto stream = std::make_shared<TStoppableTitleStream>(ChosenTitleStream());
+    const auto preview =
+        std::make_shared<TPreparedSource>(FramePreview->plyPlayer->PrepareSource(StreamURL(RegisterStream(stream))));
     dvdPreviewOpening_ = std::make_unique<TDiscWork>(
-        [stream](std::stop_token) {
+        [stream, preview](std::stop_token stop) {
+            // Let go, the title is read no further: the worker ends with the reader's call under way.
+            const std::stop_callback stopReading(stop, [stream] { stream->Stop(); });
+            // A stream that did not open keeps why, and its next Open tells it without asking the disc.
             try {
                 stream->Open();
             } catch (const Exception&) {
             }
+            preview->Load();
         },
-        [this, stream, title = SelectedTitle()->Index()] { PreviewOpenedTitle(stream, title); });
+        [this, stream, preview, title = SelectedTitle()->Index()] {
+            PreviewOpenedTitle(stream, title, std::move(*preview));
+        });
 }
 
-void TFormNewConversion::PreviewOpenedTitle(std::shared_ptr<TDvdStream> stream, int title) {
+void TFormNewConversion::PreviewOpenedTitle(std::shared_ptr<TStream> stream, int title, TPreparedSource preview) {
     dvdPreviewOpening_.reset();
     const auto& told = dvdInfo_->Unreadable();
     const bool faultsTold =
         std::any_of(told.begin(), told.end(), [title](const TUnreadableDvdTitle& where) { return where.title == title; });
-    FramePreview->ReopenPreview(StreamURL(RegisterStream(stream)), faultsTold);
+    FramePreview->ReopenPreview(std::move(preview), faultsTold);
     // The earlier title's stream went once the preview let go of it.
     previewStream_ = std::move(stream);
+    ShowDiscReading();
 }
 
 double TFormNewConversion::ChosenDvdSeconds() {
@@ -140,15 +157,32 @@ void TFormNewConversion::OpenSource(const String& file) {
 }
 
 bool TFormNewConversion::TakenAsDisc(const String& path) {
-    std::optional<TDvdDrive> disc;
-    try {
-        disc = DvdVideoAt(path);
-    } catch (const Exception& error) {
-        ShowError(u"打不开DVD：" + error.Message());
-        return true;
+    discOpening_.reset();
+    const bool disc = NamesDisc(path);
+    if (disc) {
+        const auto opened = std::make_shared<TOpenedDisc>();
+        discOpening_ = std::make_unique<TDiscWork>(
+            [path, opened](std::stop_token) {
+                try {
+                    opened->disc = DvdVideoAt(path);
+                } catch (const std::exception& error) {
+                    opened->failure = ErrorText(error);
+                }
+            },
+            [this, opened] {
+                discOpening_.reset();
+                if (opened->disc) OpenDvdVideo(*opened->disc);
+                else if (!opened->failure.IsEmpty()) ShowError(u"打不开DVD：" + opened->failure);
+                ShowDiscReading();
+            });
     }
-    if (disc) OpenDvdVideo(*disc);
-    return disc.has_value();
+    ShowDiscReading();
+    return disc;
+}
+
+void TFormNewConversion::ShowDiscReading() {
+    const bool reading = DiscOpening() || DvdScanning() || DvdPreviewOpening();
+    FramePreview->ShowWaiting(reading ? u"正在读取光盘，请稍候……" : String());
 }
 
 void TFormNewConversion::OpenDvdVideo(const TDvdDrive& disc) {
@@ -220,6 +254,7 @@ void TFormNewConversion::ShowDvdScanning(bool scanning) {
     cbbTitle->SetVisible(!scanning);
     for (TComboBox* combo : {cbbAngle, cbbChapter, cbbThrough}) combo->SetEnabled(!scanning);
     lblDvdScanning->SetVisible(scanning);
+    ShowDiscReading();
 }
 
 void TFormNewConversion::TitleChange() {

@@ -263,16 +263,18 @@ void TFramePreview::TellWhyItEnded() {
 
 void TFramePreview::OpenPreview(const String& source) {
     faultsTold_ = false;
-    if (!OpenGraph(source)) return;
+    TPreparedSource prepared = plyPlayer->PrepareSource(source);
+    prepared.Load();
+    if (!OpenGraph(std::move(prepared))) return;
     tbTime->SetSelEnd(0);
     tbTime->SetSelStart(0);
 }
 
-void TFramePreview::ReopenPreview(const String& source, bool faultsTold) {
+void TFramePreview::ReopenPreview(TPreparedSource source, bool faultsTold) {
     faultsTold_ = faultsTold;
     const int start = tbTime->SelStart();
     const int end = tbTime->SelEnd();
-    const bool opened = OpenGraph(source);
+    const bool opened = OpenGraph(std::move(source));
     if (start == 0 && end == 0) return;
     if (opened) {
         tbTime->ShowGraphPosition();
@@ -282,13 +284,13 @@ void TFramePreview::ReopenPreview(const String& source, bool faultsTold) {
     ShowInformation(u"剪切标记超出了预览内容的长度，已清除。");
 }
 
-bool TFramePreview::OpenGraph(const String& source) {
+bool TFramePreview::OpenGraph(TPreparedSource source) {
     FilterGraph->SetActive(false);
     FilterGraph->ClearGraph();
-    StatusBar->Panels()->Items(0)->SetText(u"");
-    source_ = source;
-    if (!plyPlayer->OpenSourceFile(source)) {
-        if (!faultsTold_ || StreamReadFault(source).IsEmpty()) ShowError(OpenFailureWords(source));
+    ShowWaiting(String());
+    source_ = source.name;
+    if (!plyPlayer->OpenPrepared(std::move(source))) {
+        if (!faultsTold_ || StreamReadFault(source_).IsEmpty()) ShowError(OpenFailureWords(source_));
         return false;
     }
     FilterGraph->SetActive(true);
@@ -309,6 +311,8 @@ void TFramePreview::ClearMarks() {
     lblEnd->SetCaption(MarkText(u"End", 0));
     FitMarks();
 }
+
+void TFramePreview::ShowWaiting(const String& words) { StatusBar->Panels()->Items(0)->SetText(words); }
 
 void TFramePreview::StopPreview() {
     if (!FilterGraph->Active()) return;

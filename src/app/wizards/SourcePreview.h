@@ -19,6 +19,7 @@ class TStatusBar;
 class TToolBar;
 class TToolButton;
 class TVideoWindow;
+struct TPreparedSource;
 
 class TFramePreview : public TFrame {
 public:
@@ -27,13 +28,16 @@ public:
     // Opens Source (a file name or a stream URL) into a built, stopped graph;
     // a source the player cannot open is reported and leaves the marks.
     void OpenPreview(const String& source);
-    // Opens Source as OpenPreview does, but the marks stay where they lie
+    // Opens Source, read already (plyPlayer's PrepareSource, then its Load on
+    // a worker thread), as OpenPreview does, but the marks stay where they lie
     // within its length; marks past it, or marks when it does not open, are
     // cleared with their texts, and a box says so. FaultsTold: what the
     // source does not read was told already, and no box tells it again.
-    void ReopenPreview(const String& source, bool faultsTold);
+    void ReopenPreview(TPreparedSource source, bool faultsTold);
     // Stops and clears an active graph.
     void StopPreview();
+    // Words in the status bar while the source to come is read (empty: none), until a source opens.
+    void ShowWaiting(const String& words);
     // Makes room on the bar for the marks' texts after they changed or were hidden.
     void FitMarks();
 
@@ -59,7 +63,7 @@ private:
     TAction* AddAction(int imageIndex, std::function<void()> execute);
     void UpdateNavigation();
     // Opens Source into a built, stopped graph; whether it opened.
-    bool OpenGraph(const String& source);
+    bool OpenGraph(TPreparedSource source);
     // Why Source did not open, naming it as the user knows it.
     String OpenFailureWords(const String& source) const;
     void ClearMarks();

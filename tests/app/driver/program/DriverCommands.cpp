@@ -281,7 +281,7 @@ void WaitWhile(const std::function<bool()>& busy, const char* what) {
 // chapters of Fields (from Index: title, first and last chapter) chosen and
 // their preview opened. False when the title is not listed.
 bool ChooseDvdTitle(TFormNewConversion& wizard, const std::vector<std::string>& fields, size_t index) {
-    WaitWhile([&] { return wizard.DvdScanning(); }, "the DVD scan did not answer");
+    WaitWhile([&] { return wizard.DiscOpening() || wizard.DvdScanning(); }, "the DVD scan did not answer");
     std::vector<std::string> titles = {"titles"};
     for (int item = 0; item < wizard.cbbTitle->Items()->Count(); ++item)
         titles.push_back(Utf8(wizard.cbbTitle->Items()->Strings(item)));
