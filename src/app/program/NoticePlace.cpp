@@ -1,10 +1,14 @@
 #include "app/program/NoticePlace.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/ui/Application.h"
 #include "platform/ui/Forms.h"
 #include "platform/win/Constants.h"
+#include "platform/win/input/Input.h"
+#include "platform/win/message/Messages.h"
+#include "platform/win/toplevel/OtherCopies.h"
 #include "platform/win/window/Windows.h"
 
 namespace {
@@ -15,7 +19,7 @@ constexpr int kGap = 8;
 struct TWorkedIn {
     HWND notice;
     HWND mainForm;
-    std::vector<TRect> found;
+    std::vector<TWindowWorkedIn> found;
 };
 
 BOOL AddWorkedIn(HWND window, LPARAM param) {
@@ -23,16 +27,22 @@ BOOL AddWorkedIn(HWND window, LPARAM param) {
     if (window == look.notice || window == look.mainForm || !IsWindowVisible(window)) return TRUE;
     if ((static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE)) & WS_CAPTION) != WS_CAPTION) return TRUE;
     RECT r;
-    if (GetWindowRect(window, &r)) look.found.push_back({r.left, r.top, r.right, r.bottom});
+    // A modal loop leaves enabled only the box it waits for.
+    const bool modal = ModalLoopDepth() > 0 && IsWindowEnabled(window);
+    if (GetWindowRect(window, &r)) look.found.push_back({{r.left, r.top, r.right, r.bottom}, modal});
     return TRUE;
 }
 
-int64_t Covered(const TRect& bounds, const std::vector<TRect>& others) {
-    int64_t covered = 0;
-    for (const TRect& other : others) {
-        const int64_t width = std::min(bounds.Right, other.Right) - std::max(bounds.Left, other.Left);
-        const int64_t height = std::min(bounds.Bottom, other.Bottom) - std::max(bounds.Top, other.Top);
-        if (width > 0 && height > 0) covered += width * height;
+// What Bounds covers of the modal boxes among Others, and of all of them.
+std::pair<int64_t, int64_t> Covered(const TRect& bounds, const std::vector<TWindowWorkedIn>& others) {
+    std::pair<int64_t, int64_t> covered{0, 0};
+    for (const TWindowWorkedIn& other : others) {
+        const TRect& r = other.bounds;
+        const int64_t width = std::min(bounds.Right, r.Right) - std::max(bounds.Left, r.Left);
+        const int64_t height = std::min(bounds.Bottom, r.Bottom) - std::max(bounds.Top, r.Top);
+        if (width <= 0 || height <= 0) continue;
+        if (other.modal) covered.first += width * height;
+        covered.second += width * height;
     }
     return covered;
 }
@@ -45,21 +55,23 @@ TRect At(const TRect& bounds, int left, int top, const TRect& area) {
 
 } // namespace
 
-std::vector<TRect> WindowsWorkedIn(HWND notice) {
+std::vector<TWindowWorkedIn> WindowsWorkedIn(HWND notice) {
     TCustomForm* main = Application().MainForm();
     TWorkedIn look{notice, main && main->HandleAllocated() ? main->Handle() : nullptr, {}};
     EnumThreadWindows(GetCurrentThreadId(), AddWorkedIn, reinterpret_cast<LPARAM>(&look));
+    for (const RECT& r : OtherCopiesDialogs()) look.found.push_back({{r.left, r.top, r.right, r.bottom}});
     return look.found;
 }
 
-TRect NoticePlace(const TRect& bounds, const std::vector<TRect>& others, const TRect& area) {
+TRect NoticePlace(const TRect& bounds, const std::vector<TWindowWorkedIn>& others, const TRect& area) {
     const int w = bounds.Width(), h = bounds.Height();
     std::vector<TRect> places = {bounds,
                                  At(bounds, area.Right - w - kGap, area.Bottom - h - kGap, area),
                                  At(bounds, area.Left + kGap, area.Bottom - h - kGap, area),
                                  At(bounds, area.Right - w - kGap, area.Top + kGap, area),
                                  At(bounds, area.Left + kGap, area.Top + kGap, area)};
-    for (const TRect& other : others) {
+    for (const TWindowWorkedIn& worked : others) {
+        const TRect& other = worked.bounds;
         const int middleX = (other.Left + other.Right - w) / 2, middleY = (other.Top + other.Bottom - h) / 2;
         places.push_back(At(bounds, middleX, other.Bottom + kGap, area));
         places.push_back(At(bounds, middleX, other.Top - h - kGap, area));

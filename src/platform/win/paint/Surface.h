@@ -74,6 +74,9 @@ public:
     // Where the desktop's task bar shows the top-level window's button, in
     // screen coordinates, as the task bar published it; false where none did.
     virtual bool TaskBarButtonRect(HWND, RECT&) { return false; }
+    // Where the program's other copies show their dialogs (wizards, dialogs,
+    // message boxes) on the desktop, frames included, in screen coordinates.
+    virtual std::vector<RECT> OtherCopiesDialogs() { return {}; }
 };
 
 // Keeps what was presented, for tests and headless runs.

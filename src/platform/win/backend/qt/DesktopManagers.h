@@ -2,6 +2,7 @@
 // What else manages the desktop Qt connected to.
 
 #include <optional>
+#include <vector>
 
 #include <QRect>
 #include <QWindow>
@@ -25,3 +26,13 @@ bool X11CompositingManagerRuns();
 // set on the window (x, y, width and height on the root window); nothing
 // where no task bar set one, or one without room.
 std::optional<QRect> X11TaskBarButton(WId window);
+
+// Marks the X window as one of the program's windows (_OSTREL_WINDOW, holding
+// the id of the process that shows it), so that its other copies find it.
+void X11MarkProgramWindow(WId window);
+
+// The frames, on the root window, of the dialogs the program's other copies
+// show (forms that can be neither minimised nor maximised: wizards, dialogs,
+// message boxes): the viewable marked windows of type dialog among the window
+// manager's clients (without one, among the root window's children), but Own.
+std::vector<QRect> X11OtherCopiesDialogs(const std::vector<WId>& own);

@@ -318,7 +318,10 @@ void TPresenterWindow::Apply(const TTopLevelState& state) {
     if (states != windowStates()) setWindowStates(states);
     const bool visible = state.visible && (minimized || !rect_.isEmpty());
     if (visible == isVisible()) return;
-    if (visible) PictureBeforeShowing();
+    if (visible) {
+        PictureBeforeShowing();
+        MarkAsProgramWindow();
+    }
     setVisible(visible);
     if (!visible) picture_.Release();
 }
@@ -328,6 +331,13 @@ void TPresenterWindow::PictureBeforeShowing() {
     if (!surface || AwaitsPaint(hwnd_) || surface->width != rect_.width() || surface->height != rect_.height()) return;
     create();
     picture_.Update(winId(), *surface, QRect(0, 0, surface->width, surface->height), false);
+}
+
+void TPresenterWindow::MarkAsProgramWindow() {
+    if (QGuiApplication::platformName() != u"xcb") return;
+    // The platform window may have been made anew since the last showing.
+    create();
+    X11MarkProgramWindow(winId());
 }
 
 void TPresenterWindow::RequestGeometry(const QRect& r) {

@@ -65,6 +65,8 @@ private:
     bool KeepsPicture() const { return !perPixelAlpha_ && devicePixelRatio() == 1.0; }
     // Before the window maps: its picture, when painted, is there as it maps.
     void PictureBeforeShowing();
+    // Before the window maps on X: the program's other copies know it as the program's (X11MarkProgramWindow).
+    void MarkAsProgramWindow();
     void Expose();
     void Copy(const TSurface& surface, const QRegion& region);
     // Sets the mask from the shape and, with per-pixel alpha, the pixels

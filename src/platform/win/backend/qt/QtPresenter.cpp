@@ -86,6 +86,17 @@ bool TQtPresenter::TaskBarButtonRect(HWND window, RECT& rect) {
     return true;
 }
 
+std::vector<RECT> TQtPresenter::OtherCopiesDialogs() {
+    if (!OnGuiThread() || QGuiApplication::platformName() != u"xcb") return {};
+    std::vector<WId> own;
+    for (const auto& [hwnd, window] : windows_)
+        if (window->handle()) own.push_back(window->winId());
+    std::vector<RECT> dialogs;
+    for (const QRect& frame : X11OtherCopiesDialogs(own))
+        dialogs.push_back(RECT{frame.left(), frame.top(), frame.left() + frame.width(), frame.top() + frame.height()});
+    return dialogs;
+}
+
 TPresenterWindow* TQtPresenter::WindowOf(HWND top) const {
     const auto found = windows_.find(top);
     return found != windows_.end() ? found->second.get() : nullptr;

@@ -37,6 +37,9 @@ public:
     bool ComposesDesktop() override;
     // On X the window's _NET_WM_ICON_GEOMETRY, which a task bar sets.
     bool TaskBarButtonRect(HWND window, RECT& rect) override;
+    // On X the dialog windows of the window manager's clients that another
+    // copy's presenter marked.
+    std::vector<RECT> OtherCopiesDialogs() override;
 
     // The QWindow of a top-level window; null before it was first shown.
     TPresenterWindow* WindowOf(HWND top) const;
