@@ -10,7 +10,9 @@
 #include "TestDvdFaults.h"
 #include "TestMedia.h"
 #include "engine/DvdStream.h"
+#include "engine/InputFaults.h"
 #include "engine/StreamProtocol.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
 
 namespace {
@@ -52,6 +54,48 @@ TEST(DamagedSource, AConversionOfADamagedTitleOrObjectFailsNamingTheDamageUnless
         }
         UnregisterStream(id);
     }
+}
+
+// The big-endian number of Size bytes at At of Block.
+uint32_t BigEndian(const uint8_t* block, int at, int size) {
+    uint32_t value = 0;
+    for (int i = 0; i < size; ++i) value = value << 8 | block[at + i];
+    return value;
+}
+
+// A copy of TestDvdFolder whose first navigation pack sends the next unit of
+// title 1 into title 2's blocks, which follow title 1's in the title set's
+// video object: the navigation neither ends the title nor plays its other
+// cells. The last block of title 1 read before the jump.
+int64_t BreakOffTitleOne(const String& disc) {
+    // A navigation pack's search data starts at 0x407: its own sector at 4,
+    // its unit's last block (from the pack) at 8, its video object's number
+    // at 24 and the step to the next unit at 314.
+    constexpr int kData = 0x407, kSector = kData + 4, kUnitEnd = kData + 8, kObject = kData + 24,
+                  kNextUnit = kData + 314;
+    const auto navigation = [](const uint8_t* block) {
+        return block[0x26] == 0 && block[0x27] == 0 && block[0x28] == 1 && block[0x29] == 0xBF && block[0x406] == 1;
+    };
+    uint32_t secondObject = 0, firstObjectNumber = 0;
+    int64_t index = 0;
+    ChangeDvdBlocks(disc, "VTS_01_1.VOB", [&](uint8_t* block) {
+        if (navigation(block)) {
+            const uint32_t object = BigEndian(block, kObject, 2);
+            if (index == 0) firstObjectNumber = object;
+            else if (!secondObject && object != firstObjectNumber) secondObject = BigEndian(block, kSector, 4);
+        }
+        ++index;
+    });
+    if (!secondObject) throw Exception("Title 2 has no navigation pack of its own");
+    int64_t unitEnd = -1;
+    index = 0;
+    ChangeDvdBlocks(disc, "VTS_01_1.VOB", [&](uint8_t* block) {
+        if (index++ != 0) return;
+        unitEnd = BigEndian(block, kUnitEnd, 4);
+        const uint32_t next = (BigEndian(block, kNextUnit, 4) & 0xC0000000) | secondObject;
+        for (int i = 0; i < 4; ++i) block[kNextUnit + i] = uint8_t(next >> (24 - 8 * i));
+    });
+    return unitEnd;
 }
 
 // The 33-bit time in the five bytes at Field of a packet header, read and
@@ -106,6 +150,16 @@ TEST(DamagedSource, APictureStampedLateConvertsAtItsPlace) {
         }
         UnregisterStream(id);
     }
+}
+
+TEST(DamagedSource, ATitleWhoseReadingBreaksOffBeforeItsLastCellFailsAsDamagedNamingTheTitleAndBlock) {
+    const String disc = DvdCopy(TestDvdFolder(), "breaksoff");
+    const int64_t lastRead = BreakOffTitleOne(disc);
+    const auto title = std::make_shared<TDvdStream>(disc, 1, 1, 1, 3);
+    const int id = RegisterStream(title);
+    const String error = Convert(StreamURL(id) + ".vob", TestFolder() + "breaksoff.mp4");
+    UnregisterStream(id);
+    EXPECT_EQ(error, DvdReadFaultMessage(disc, {{1, lastRead, TDvdFault::Damaged}}));
 }
 
 } // namespace
