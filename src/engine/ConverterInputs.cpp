@@ -223,6 +223,7 @@ std::optional<double> OpenInputFile(TConversionRun& run, const TAVConvertOptions
     // A DVD chapter's sound that goes on past its pictures, into the next chapter's, ends with them.
     if (const std::optional<int64_t> end = dvd ? dvd->PicturesEnd() : std::nullopt)
         file->endTime = avlib::av_rescale_q(*end, {1, 90000}, kAVTimeBaseQ);
+    if (context->duration > 0) file->span = context->duration;
     AddInputStreams(run, options, fileIndex, context);
     run.inputFiles.push_back(std::move(file));
     run.options.Reset();

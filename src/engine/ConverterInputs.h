@@ -80,6 +80,8 @@ struct TInputFile {
     // Where the input's pictures end, in its own times (microseconds): sound
     // the decoders give from there on is dropped. AV_NOPTS_VALUE: none.
     int64_t endTime = AV_NOPTS_VALUE;
+    // How long the input lasts by its container's duration (microseconds); 0: unknown.
+    int64_t span = 0;
     bool ended = false;
     // The last read found no packet ready (reader threads only).
     bool wouldBlock = false;

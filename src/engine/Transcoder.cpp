@@ -25,6 +25,16 @@ constexpr int64_t kDiscontinuityLimit = 10;     // seconds, containers that allo
 constexpr int64_t kTimestampErrorLimit = 108000; // seconds, other containers
 // An input whose streams all end this much before its container's stated duration is cut short (microseconds).
 constexpr int64_t kEarlyEndTolerance = 500000;
+// How far a frame may lie past its stream's clock beyond its input's length (microseconds).
+constexpr int64_t kSpanMargin = AV_TIME_BASE;
+
+// A decoded frame whose time lies further ahead of its stream's clock than its whole input lasts came from a
+// damaged timestamp (a flipped bit puts a picture hours on): it is dropped, rather than the pictures before it
+// being held, or silence made, across the jump. Jumps back, and forward within the input's length, are left to
+// the clock: a program stream's clock may start again (a VOB's next title).
+bool JumpsPastSpan(const TInputFile& file, const TInputStream& ist, int64_t time) {
+    return file.span > 0 && time > ist.nextPts + file.span + kSpanMargin;
+}
 
 // Microseconds a frame of a video stream lasts by its codec or stream rate; 0 unknown.
 int64_t FrameDuration(const TInputStream& ist) {
@@ -401,7 +411,12 @@ int TTranscoder::DecodeAudio(TInputStream& ist, AVPacket* packet) {
         }
         AVRational timeBase = ist.stream->time_base;
         if (frame->pts != AV_NOPTS_VALUE) {
-            ist.dts = ist.nextDts = ist.pts = ist.nextPts = avlib::av_rescale_q(frame->pts, timeBase, kAVTimeBaseQ);
+            const int64_t time = avlib::av_rescale_q(frame->pts, timeBase, kAVTimeBaseQ);
+            if (JumpsPastSpan(*run_.inputFiles[ist.fileIndex], ist, time)) {
+                avlib::av_frame_unref(frame);
+                continue;
+            }
+            ist.dts = ist.nextDts = ist.pts = ist.nextPts = time;
         } else if (packet && packet->pts != AV_NOPTS_VALUE) {
             frame->pts = packet->pts;
             packet->pts = AV_NOPTS_VALUE;
@@ -463,7 +478,12 @@ int TTranscoder::DecodeVideo(TInputStream& ist, AVPacket* packet) {
         NoteDecoded(ist, *frame);
         if (frame->best_effort_timestamp != AV_NOPTS_VALUE) {
             frame->pts = frame->best_effort_timestamp;
-            ist.nextPts = ist.pts = avlib::av_rescale_q(frame->pts, timeBase, kAVTimeBaseQ);
+            const int64_t time = avlib::av_rescale_q(frame->pts, timeBase, kAVTimeBaseQ);
+            if (JumpsPastSpan(*run_.inputFiles[ist.fileIndex], ist, time)) {
+                avlib::av_frame_unref(frame);
+                continue;
+            }
+            ist.nextPts = ist.pts = time;
             if (ist.pts < 0 && run_.inputFiles[ist.fileIndex]->cutAtStart) {
                 avlib::av_frame_unref(frame);
                 continue;

@@ -155,6 +155,10 @@ private:
     void ChooseStreams();
     // Whether the input has a stream of sound, played or not.
     bool HoldsSound() const;
+    // Whether the input holds pictures, decodable or not.
+    bool HoldsPictures() const;
+    // The words for an input of which nothing plays.
+    String NothingPlays(const String& fileName) const;
     void ComputePassLength(const AVInputFormat* forced);
     // Where the last picture or sound of the streams played ends, read from the input's packets
     // from a few seconds before StatedEnd (AV_TIME_BASE units) to its end, the input then back at

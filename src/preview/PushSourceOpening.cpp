@@ -2,6 +2,7 @@
 // the length of one pass.
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 #include "engine/AVOptions.h"
@@ -32,6 +33,12 @@ int PositionOf(const std::vector<int>& streams, int stream) {
     for (size_t i = 0; i < streams.size(); ++i)
         if (streams[i] == stream) return static_cast<int>(i);
     return -1;
+}
+
+// A program stream's packets of ids 0xE0 to 0xEF are pictures, whatever FFmpeg's probe made of them when
+// they are damaged (sound, say): they never play as sound.
+bool ProgramStreamPictures(const AVFormatContext& context, const AVStream& stream) {
+    return std::strcmp(context.iformat->name, "mpeg") == 0 && stream.id >= 0x1E0 && stream.id <= 0x1EF;
 }
 
 // The words for an input that did not open: a registered stream's own when
@@ -94,9 +101,7 @@ bool TFFPushSource::OpenInput(const String& fileName) {
 
     ChooseStreams();
     if (currentVideo_ < 0 && currentAudio_ < 0) {
-        openError_ = !disableAudio_ && HoldsSound() && !CanRenderAudio()
-                         ? Format(u"Input file %s holds only sound, and no sound server answers to play it", {fileName})
-                         : InputFaultMessage(TInputFault::Unsupported, fileName);
+        openError_ = NothingPlays(fileName);
         return false;
     }
     if (currentVideo_ < 0) {
@@ -113,15 +118,37 @@ bool TFFPushSource::OpenInput(const String& fileName) {
         RemoveStream(subtitleStreams_, currentSubtitle_);
         subtitleStream_ = nullptr;
     }
+    if (!videoCodec_ && !audioCodec_) {
+        openError_ = NothingPlays(fileName);
+        return false;
+    }
     ComputePassLength(forced);
     return true;
+}
+
+String TFFPushSource::NothingPlays(const String& fileName) const {
+    if (HoldsPictures()) return InputFaultMessage(TInputFault::CutShort, fileName) + u": its pictures do not decode";
+    if (!disableAudio_ && HoldsSound() && !CanRenderAudio())
+        return Format(u"Input file %s holds only sound, and no sound server answers to play it", {fileName});
+    return InputFaultMessage(TInputFault::Unsupported, fileName);
 }
 
 String TFFPushSource::ReadFault() const { return formatContext_ ? InputReadFault(*formatContext_) : String(); }
 
 bool TFFPushSource::HoldsSound() const {
     for (unsigned i = 0; i < formatContext_->nb_streams; ++i)
-        if (formatContext_->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) return true;
+        if (const AVStream& stream = *formatContext_->streams[i];
+            stream.codecpar->codec_type == AVMEDIA_TYPE_AUDIO && !ProgramStreamPictures(*formatContext_, stream))
+            return true;
+    return false;
+}
+
+bool TFFPushSource::HoldsPictures() const {
+    for (unsigned i = 0; i < formatContext_->nb_streams; ++i)
+        if (const AVStream& stream = *formatContext_->streams[i];
+            (stream.codecpar->codec_type == AVMEDIA_TYPE_VIDEO && !IsCoverPicture(stream)) ||
+            ProgramStreamPictures(*formatContext_, stream))
+            return true;
     return false;
 }
 
@@ -142,7 +169,8 @@ void TFFPushSource::ChooseStreams() {
     for (unsigned i = 0; i < formatContext_->nb_streams; ++i) {
         switch (formatContext_->streams[i]->codecpar->codec_type) {
         case AVMEDIA_TYPE_AUDIO:
-            if (audio) audioStreams_.push_back(static_cast<int>(i));
+            if (audio && !ProgramStreamPictures(*formatContext_, *formatContext_->streams[i]))
+                audioStreams_.push_back(static_cast<int>(i));
             break;
         case AVMEDIA_TYPE_SUBTITLE: subtitleStreams_.push_back(static_cast<int>(i)); break;
         default: break;
@@ -150,6 +178,8 @@ void TFFPushSource::ChooseStreams() {
     }
     currentVideo_ = PositionOf(videoStreams_, video);
     currentAudio_ = PositionOf(audioStreams_, sound);
+    // FFmpeg's best may be damaged pictures taken for sound.
+    if (currentAudio_ < 0 && !audioStreams_.empty()) currentAudio_ = 0;
     currentSubtitle_ = PositionOf(subtitleStreams_, subtitle);
 }
 

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <fstream>
 
 #include "PreviewMedia.h"
 #include "PreviewSource.h"
 #include "ScopedEnvironment.h"
 #include "SoundServerStandIn.h"
+#include "engine/InputFaults.h"
 #include "engine/StreamProtocol.h"
 #include "platform/media/AudioRenderer.h"
 #include "platform/media/MediaFormats.h"
@@ -119,6 +121,48 @@ TEST_F(PreviewOpeningTest, WithoutASoundServerSoundIsLeftOutAndSoundAloneDoesNot
     EXPECT_EQ(source->OpenError(), u"Input file " + wav + u" holds only sound, and no sound server answers to play it");
 }
 
+// A copy, beside it, of a program stream whose video packs have Share of
+// their bytes past the headers changed.
+String DamagedPicturesCopy(const char* name, double share) {
+    std::vector<uint8_t> bytes = ReadFileBytes(PreviewMediaPath(TPreviewMedia::PicturesEndFirstDvd));
+    uint32_t key = 7;
+    for (size_t pack = 0; pack + 2048 <= bytes.size(); pack += 2048) {
+        if (bytes[pack + 17] != 0xE0) continue;
+        for (int i = 0; i < int(2000 * share); ++i) {
+            key = key * 1664525 + 1013904223;
+            bytes[pack + 40 + (key >> 8) % 2000] ^= uint8_t(1 + (key >> 24) % 255);
+        }
+    }
+    const String path = TestFolder() + name;
+    std::ofstream(path.ToUtf8(), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                         std::streamsize(bytes.size()));
+    return path;
+}
+
+// Pictures that do not decode, taken by FFmpeg's probe for sound (a few
+// bytes changed) or for nothing it knows: with a sound server the file plays
+// its sound alone; without one it does not open, its error naming the
+// pictures rather than the server.
+TEST_F(PreviewOpeningTest, APictureStreamThatDoesNotDecodeIsNamedAndTheSoundPlaysAlone) {
+    for (const double share : {0.05, 1.0}) {
+        SCOPED_TRACE(testing::Message() << share * 100 << " % of the pictures' bytes changed");
+        const String file = DamagedPicturesCopy(share < 0.1 ? "few.vob" : "many.vob", share);
+        SetAudioProbeOverride(true);
+        HRESULT hr = E_FAIL;
+        auto source = LoadPreview(file, hr);
+        ASSERT_EQ(hr, S_OK);
+        EXPECT_FALSE(source->HasVideo());
+        EXPECT_TRUE(source->HasAudio());
+        EXPECT_EQ(source->AudioStreamCount(), 1);
+        source.Reset();
+
+        SetAudioProbeOverride(false);
+        source = LoadPreview(file, hr);
+        EXPECT_EQ(hr, E_FAIL);
+        EXPECT_EQ(source->OpenError(), InputFaultMessage(TInputFault::CutShort, file) + u": its pictures do not decode");
+    }
+}
+
 TEST_F(PreviewOpeningTest, LoopCountBelowOneIsRefused) {
     auto source = MakeIntf<TFFPushSource>(u"Preview source");
     for (const int count : {0, -1}) {
@@ -204,3 +248,4 @@ TEST_F(PreviewOpeningTest, ARegisteredStreamLoadsByItsURL) {
 }
 
 } // namespace
+
