@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -85,8 +86,15 @@ protected:
         return PumpUntil([task] { return task->Converter()->Position() > 0.2; });
     }
 
+    // Serves posted calls until the task's run has ended; false, with the task
+    // not touched again, when it finished and left the list meanwhile.
     bool WaitEnded(TAVTask* task) {
-        return PumpUntil([task] { return !task->Busy(); });
+        const auto gone = std::make_shared<bool>(false);
+        const int observer = task->AddDestroyObserver([gone](TNodeObject*) { *gone = true; });
+        const bool ended = PumpUntil([&] { return *gone || !task->Busy(); });
+        if (*gone) return false;
+        task->RemoveDestroyObserver(observer);
+        return ended;
     }
 
     // The current run's list shown on a form of its own, so that it paints;
@@ -879,24 +887,30 @@ TEST_F(TaskRunner, ShutdownWhenDoneWaitsForTheRunningAndPausedTasks) {
     for (const bool anotherRunning : {true, false}) {
         SCOPED_TRACE(anotherRunning ? "another running" : "another paused");
         powerOff.calls.clear();
+        // Kept apart from the loop's frame: a task freed after a failed assertion still finds them.
+        const auto otherFreed = std::make_shared<bool>(false), freed = std::make_shared<bool>(false);
         TAVTask* other = AddLongTask(anotherRunning ? u"other running" : u"other paused", longer);
+        other->AddDestroyObserver([otherFreed](TNodeObject*) { *otherFreed = true; });
         ASSERT_TRUE(Converting(other));
-        if (!anotherRunning) other->Pause();
+        // Paused until the finishing task converts, so that it outlasts that one however loaded the machine.
+        other->Pause();
         const auto settings = Settings(clip_);
         TAVTask* finishing = AddTask(shell_.root, settings.get(), &slots_);
-        bool freed = false;
-        finishing->AddDestroyObserver([&](TNodeObject*) { freed = true; });
-        ASSERT_TRUE(PumpUntil([&] { return freed; }));
+        finishing->AddDestroyObserver([freed](TNodeObject*) { *freed = true; });
+        if (anotherRunning) {
+            ASSERT_TRUE(PumpUntil([&] { return *freed || finishing->Converter()->Position() > 0; }));
+            other->Resume();
+        }
+        ASSERT_TRUE(PumpUntil([&] { return *freed; }));
         EXPECT_TRUE(powerOff.calls.empty());
+        ASSERT_FALSE(*otherFreed) << "the other task ended before the finishing one";
         if (anotherRunning) {
             other->Stop();
             ASSERT_TRUE(WaitEnded(other));
             continue;
         }
-        bool otherFreed = false;
-        other->AddDestroyObserver([&](TNodeObject*) { otherFreed = true; });
         other->Resume();
-        ASSERT_TRUE(PumpUntil([&] { return otherFreed; }));
+        ASSERT_TRUE(PumpUntil([&] { return *otherFreed; }));
         EXPECT_EQ(powerOff.calls, (std::vector<std::pair<uint32_t, uint32_t>>{{1u, 0x40000u}}));
     }
 }
