@@ -238,7 +238,8 @@ int64_t TDvdStream::ReadChapters(void* buffer, int64_t count, int first, int las
         if (result < 0) NoteUnreadable();
         // A block without a byte brings the reading no further: the reader is at fault.
         else if (length <= 0) {
-            fault_ = DvdReadFaultMessage(path_, {{title_.index, -1, TDvdFault::Crashed}});
+            fault_ = DvdReadFaultMessage(path_, {{title_.index, -1, TDvdFault::Reader, 0,
+                                                  TDvdReaderFailure{TDvdReaderFault::Garbled, DvdReaderProgram()}}});
             break;
         }
         // The first block of the chapter after the range ends it.

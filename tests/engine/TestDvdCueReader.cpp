@@ -3,7 +3,10 @@
 // $OSTREL_DVD_READER_CUE names, as a reader does whose libraries crash on a
 // disc (TDvdReaderCue in TestDvdHostile.h says which calls), or, when the cue
 // names a folder after the call, holds that call as a slow drive does: it
-// makes the file "held" there and answers once the file "go" is there.
+// makes the file "held" there and answers once the file "go" is there. The
+// cue's word "hang", "stop" or "garble" after the call fails it as the
+// reader's own fault: it waits for nothing, suspends itself (SIGSTOP), or
+// answers bytes no call answers.
 #include <sys/prctl.h>
 #include <unistd.h>
 
@@ -23,11 +26,11 @@ namespace {
 struct TCue {
     TDvdReaderCall call = TDvdReaderCall::OpenNavigation;
     int number = 0; // 0: never
-    // Empty: the reader dies at the call.
+    // Empty: the reader dies at the call; "hang", "stop", "garble": it fails so.
     std::filesystem::path holdIn;
 };
 
-// "<call> <number>" or "<call> <number> <folder>".
+// "<call> <number>", "<call> <number> <folder>" or "<call> <number> <how it fails>".
 TCue ReadCue(const char* text) {
     const std::string cue = text ? text : "";
     const size_t blank = cue.find(' ');
@@ -36,6 +39,7 @@ TCue ReadCue(const char* text) {
     const int number = std::atoi(cue.c_str() + blank + 1);
     const size_t folder = cue.find(' ', blank + 1);
     const std::filesystem::path holdIn = folder == std::string::npos ? "" : cue.substr(folder + 1);
+    if (call == "open") return {TDvdReaderCall::OpenNavigation, number, holdIn};
     if (call == "scan") return {TDvdReaderCall::ScanTitle, number, holdIn};
     if (call == "read") return {TDvdReaderCall::ReadBlocks, number, holdIn};
     if (call == "step") return {TDvdReaderCall::Next, number, holdIn};
@@ -54,6 +58,17 @@ void Hold(const std::filesystem::path& folder) {
     std::abort();
 }
 
+// Fails the call as a reader's own fault does, when How names one; whether it did.
+bool FailByItself(const std::filesystem::path& how, int socket) {
+    if (how == "stop") {
+        std::raise(SIGSTOP);
+        for (;;) pause();
+    }
+    if (how == "garble") SendDvdMessage(socket, TDvdMessageWriter().Put(uint8_t(0x5A)));
+    else if (how != "hang") return false;
+    for (;;) pause();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -69,6 +84,6 @@ int main(int argc, char** argv) {
         const int number = cue.call == TDvdReaderCall::ScanTitle ? request.Get<int32_t>() : ++calls;
         if (number != cue.number) return;
         if (cue.holdIn.empty()) Crash();
-        Hold(cue.holdIn);
+        if (!FailByItself(cue.holdIn, kProgramSocket)) Hold(cue.holdIn);
     });
 }
