@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/String.h"
 
 enum class TInputFault {
@@ -64,6 +65,16 @@ struct TUnreadableDvdTitle {
     TDvdFault fault = TDvdFault::Unreadable;
     int signal = 0;
     std::optional<TDvdReaderFailure> reader = std::nullopt;
+};
+
+// A DVD that did not open for Where's fault, told in DvdReadFaultMessage's words.
+class EDvdReadFault : public Exception {
+public:
+    EDvdReadFault(const String& message, TUnreadableDvdTitle where) : Exception(message), where_(std::move(where)) {}
+    const TUnreadableDvdTitle& Where() const noexcept { return where_; }
+
+private:
+    TUnreadableDvdTitle where_;
 };
 
 // Words naming the disc, folder or image at Disc and what of it did not read,
