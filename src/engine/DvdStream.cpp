@@ -96,6 +96,7 @@ void TDvdStream::Open() {
             trail_.clear();
             picturesEnd_.reset();
             openFailure_ = error.Message();
+            if (const auto* fault = dynamic_cast<const EDvdReadFault*>(&error)) openReaderFailure_ = fault->Where().reader;
         }
     fault_ = openFailure_;
     throw Exception(openFailure_);

@@ -50,12 +50,14 @@ public:
     // or when Count is more than the ring holds, or after the disc did not
     // open, or not again (ReadFault says so). The range ends at its size
     // whatever the navigation goes on to give, and at a block of no bytes,
-    // which ReadFault blames on the DVD library.
+    // which ReadFault blames on the DVD reader.
     int64_t Read(void* buffer, int64_t count) override;
     // DvdReadFaultMessage for the block that did not read and so ended the
     // reads or failed the seek since the last seek, or why the disc did not
     // open; empty when none did.
     String ReadFault() const override { return fault_; }
+    // What the DVD reader did wrong by itself when that kept the disc from opening.
+    const std::optional<TDvdReaderFailure>& OpenReaderFailure() const noexcept { return openReaderFailure_; }
     int64_t Write(const void*, int64_t) override { return 0; }
     // "<disc> (title <n>)"
     String InputName() const override;
@@ -99,6 +101,7 @@ private:
     // The range was found; or why that failed, which is final.
     bool opened_ = false;
     String openFailure_;
+    std::optional<TDvdReaderFailure> openReaderFailure_;
     TDvdNavigationOpener open_;
     // Null before the opening and after ReleaseReading.
     std::unique_ptr<IDvdNavigation> navigation_;

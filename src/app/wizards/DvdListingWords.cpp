@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/shared/MessageBoxes.h"
 #include "engine/DvdInfo.h"
 #include "platform/rtl/Format.h"
 
@@ -48,6 +49,12 @@ String DvdReaderFaultWords(const TDvdReaderFailure& failure) {
     return reader + u" " + did +
            (waited ? String(u"。这不是光盘的问题：请重试；若一再出现，请重新安装本程序")
                    : String(u"。这不是光盘的问题：请重新安装本程序，或用 OSTREL_DVD_READER 指定能运行的读取程序"));
+}
+
+String DvdOpenFailureWords(const std::exception& error) {
+    if (const auto* fault = dynamic_cast<const EDvdReadFault*>(&error); fault && fault->Where().reader)
+        return DvdReaderFaultWords(*fault->Where().reader);
+    return ErrorText(error);
 }
 
 String EncryptedFileWords(const String& file) { return FaultHead(TDvdFault::Encrypted) + u"：" + file; }

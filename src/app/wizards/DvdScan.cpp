@@ -1,6 +1,5 @@
 #include "app/wizards/DvdScan.h"
 
-#include "app/shared/MessageBoxes.h"
 #include "app/wizards/DvdListingWords.h"
 #include "engine/DvdInfo.h"
 
@@ -20,11 +19,8 @@ TDvdScan::TDvdScan(const String& path, TAnswer answer, TDvdNavigationOpener open
         [scanned, path, open = std::move(open)](std::stop_token stop) {
             try {
                 scanned->info = std::make_unique<TDvdInfo>(path, open, stop);
-            } catch (const EDvdReadFault& fault) {
-                const TUnreadableDvdTitle& where = fault.Where();
-                scanned->failure = where.reader ? DvdReaderFaultWords(*where.reader) : fault.Message();
             } catch (const std::exception& error) {
-                scanned->failure = ErrorText(error);
+                scanned->failure = DvdOpenFailureWords(error);
             }
         },
         [scanned, answer = std::move(answer)] { answer(std::move(scanned->info), scanned->failure); });

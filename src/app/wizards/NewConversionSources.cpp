@@ -144,7 +144,7 @@ bool TFormNewConversion::TakenAsDisc(const String& path) {
     try {
         disc = DvdVideoAt(path);
     } catch (const Exception& error) {
-        ShowError(u"打不开DVD：" + error.Message());
+        ShowError(u"打不开DVD：" + DvdOpenFailureWords(error));
         return true;
     }
     if (disc) OpenDvdVideo(*disc);
