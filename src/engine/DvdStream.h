@@ -36,7 +36,7 @@ public:
 
     // Title and chapters count from 1.
     TDvdStream(const String& path, int title, int angle, int firstChapter, int lastChapter,
-               const TDvdNavigationOpener& open = OpenDvdNavigationOrRaise);
+               const TDvdNavigationOpener& open = OpenDvdNavigation);
 
     // Opens the disc, scans the title, finds the range's blocks and starts
     // it, unless done. Raises Exception "Can not open DVD" (or the opener's

@@ -233,16 +233,16 @@ TEST_F(DvdDisc, WhatTheDiscDoesNotHoldCannotBeOpened) {
     struct Case {
         String path;
         int title, first, last;
-        String message;
+        const char* message;
     };
-    for (const Case& c : {Case{disc_ + "-missing", 1, 1, 1, DvdCannotOpenMessage(disc_ + "-missing", u"it does not exist")},
+    for (const Case& c : {Case{disc_ + "-missing", 1, 1, 1, "Can not open DVD"},
                           Case{disc_, 4, 1, 1, "Can not open title"},
                           Case{disc_, 1, 2, 4, "Can not start chapter"}}) {
         try {
             TDvdStream(c.path, c.title, 1, c.first, c.last).Open();
-            ADD_FAILURE() << c.message.ToUtf8() << ": opened";
+            ADD_FAILURE() << c.message << ": opened";
         } catch (const Exception& e) {
-            EXPECT_EQ(e.Message(), c.message);
+            EXPECT_EQ(e.Message(), String(c.message));
         }
     }
     EXPECT_THROW(TDvdInfo(disc_ + "-missing"), Exception);

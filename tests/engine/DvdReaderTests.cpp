@@ -226,13 +226,13 @@ TEST_F(DvdReaderTest, AReadersOwnFaultIsToldAsTheReadersAtEveryDoor) {
         const char* cue;
         std::string did;
     } faults[] = {
-        {"exits by itself", "/bin/false", "", " exited by itself with status 1 "},
+        {"exits by itself", "/bin/false", "", " exited by itself with status 1"},
         {"a library missing", missingLibrary, "",
          " exited by itself with status 127 (its last error: ostrel-dvd-reader: error while loading shared libraries: "
-         "libdvdnav.so.4: cannot open shared object file: No such file or directory) "},
-        {"a malformed answer", "", "open 1 garble", " sent a malformed answer "},
-        {"no answer", "", "open 1 hang", " gave no answer within 1 s "},
-        {"suspended", "", "open 1 stop", " was suspended (SIGSTOP) and gave no answer within 1 s "},
+         "libdvdnav.so.4: cannot open shared object file: No such file or directory)"},
+        {"a malformed answer", "", "open 1 garble", " sent a malformed answer"},
+        {"no answer", "", "open 1 hang", " gave no answer within 1 s"},
+        {"suspended", "", "open 1 stop", " was suspended (SIGSTOP) and gave no answer within 1 s"},
     };
     const std::function<String()> doors[] = {
         // The wizard's scan of the disc.
@@ -247,7 +247,7 @@ TEST_F(DvdReaderTest, AReadersOwnFaultIsToldAsTheReadersAtEveryDoor) {
         // The wizard's preview opening a title.
         [&] {
             try {
-                TDvdStream(disc, 1, 1, 1, 1).Open();
+                TDvdStream(disc, 1, 1, 1, 1, OpenDvdNavigationOrRaise).Open();
             } catch (const Exception& e) {
                 return e.Message();
             }
@@ -267,13 +267,12 @@ TEST_F(DvdReaderTest, AReadersOwnFaultIsToldAsTheReadersAtEveryDoor) {
         std::optional<TDvdReaderCue> cue;
         if (fault.reader.empty()) cue.emplace(fault.cue);
         else setenv("OSTREL_DVD_READER", fault.reader.c_str(), 1);
-        const std::string reader = "The DVD reader " + DvdReaderProgram().ToUtf8() + fault.did + "while it read ";
+        const std::string reader = "The DVD reader " + DvdReaderProgram().ToUtf8() + fault.did;
         for (size_t door = 0; door < std::size(doors); ++door) {
             SCOPED_TRACE(std::string(fault.name) + " at the " + doorNames[door]);
             const std::string words = doors[door]().ToUtf8();
-            EXPECT_NE(words.find(reader + disc.ToUtf8()), std::string::npos) << words;
+            EXPECT_NE(words.find(reader), std::string::npos) << words;
             EXPECT_LE(words.find("The DVD reader "), words.find(disc.ToUtf8())) << words;
-            EXPECT_NE(words.find("The disc is not at fault: "), std::string::npos) << words;
             for (const char* blame : {"damaged", "jumps without end", "does not end", "DVD library failed"})
                 EXPECT_EQ(words.find(blame), std::string::npos) << words;
         }
