@@ -8,10 +8,6 @@
 
 namespace {
 
-// The most titles a DVD-Video disc has, and angles a title.
-constexpr int kMostDvdTitles = 99;
-constexpr int kMostDvdAngles = 9;
-
 template <class T>
 T* ItemAt(const std::vector<std::unique_ptr<T>>& list, int index) {
     if (index < 0 || index >= static_cast<int>(list.size()))

@@ -15,6 +15,9 @@
 #include "platform/rtl/String.h"
 
 constexpr int kDvdBlockSize = 2048;
+// The most titles a DVD-Video disc has, and angles a title.
+constexpr int kMostDvdTitles = 99;
+constexpr int kMostDvdAngles = 9;
 
 // A chapter of a title; times in seconds from the title's start.
 struct TDvdChapterItem {

@@ -42,6 +42,18 @@ void GetDvdValue(TDvdMessageReader& message, std::optional<TDvdDiscFacts>& value
     facts.firstPlay = message.Get<bool>();
 }
 
+void GetDvdValue(TDvdMessageReader& message, TDvdMachineStep& value) {
+    value = message.Get<TDvdMachineStep>();
+    if (value.event < TDvdMachineEvent::Block || value.event > TDvdMachineEvent::Scrambled)
+        throw EDvdReaderMessage("A step of the DVD reader's machine that no machine takes");
+}
+
+void GetDvdValue(TDvdMessageReader& message, TDvdMachineDomain& value) {
+    value = message.Get<TDvdMachineDomain>();
+    if (value < TDvdMachineDomain::FirstPlay || value > TDvdMachineDomain::Title)
+        throw EDvdReaderMessage("A domain of the DVD reader's machine that no disc has");
+}
+
 void PutDvdValue(TDvdMessageWriter& message, const std::vector<TDvdFetchedBlock>& value) {
     message.Put(uint32_t(value.size()));
     for (const TDvdFetchedBlock& block : value) {

@@ -139,6 +139,9 @@ void GetDvdValue(TDvdMessageReader& message, std::optional<TDvdTitleRecord>& val
 // Field by field: each flag read as a bool is checked.
 void PutDvdValue(TDvdMessageWriter& message, const std::optional<TDvdDiscFacts>& value);
 void GetDvdValue(TDvdMessageReader& message, std::optional<TDvdDiscFacts>& value);
+// Raise EDvdReaderMessage for an event or a domain the machine does not have.
+void GetDvdValue(TDvdMessageReader& message, TDvdMachineStep& value);
+void GetDvdValue(TDvdMessageReader& message, TDvdMachineDomain& value);
 // Raises EDvdReaderMessage for more blocks than a batch holds, or a block longer than a block.
 void PutDvdValue(TDvdMessageWriter& message, const std::vector<TDvdFetchedBlock>& value);
 void GetDvdValue(TDvdMessageReader& message, std::vector<TDvdFetchedBlock>& value);

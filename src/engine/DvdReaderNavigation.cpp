@@ -284,6 +284,7 @@ std::unique_ptr<IDvdNavigation> OpenDvdNavigationOrRaise(const String& path) {
     std::optional<TUnreadableDvdTitle> failure;
     String why;
     std::unique_ptr<TDvdReaderProcess> reader = OpenReader(path, byCells, failure, why);
+    if (!reader && failure) throw EDvdReadFault(why, *failure);
     if (!reader) throw Exception(why);
     return std::make_unique<TDvdReaderNavigation>(path, std::move(reader), byCells);
 }

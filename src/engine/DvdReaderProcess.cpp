@@ -3,16 +3,20 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <fstream>
 #include <future>
 #include <mutex>
 #include <string>
@@ -38,6 +42,16 @@ TDvdReaderSpawn spawnInstead;
 // How long a reader that closed its socket has to end before it is killed:
 // one that crashed or was killed is ending already.
 constexpr auto kEndingGrace = std::chrono::seconds(1);
+
+// What a reader keeps of its standard error at most between two calls.
+constexpr off_t kMostErrorBytesKept = 64 * 1024;
+// The tail of it read for its last line.
+constexpr off_t kErrorTailRead = 4096;
+// How long a reader that did not answer is watched for work before it is
+// judged, and the processor time that counts as work in it: a reader the
+// libraries keep looping in runs all along, a hung one not at all.
+constexpr auto kWorkWatch = std::chrono::milliseconds(200);
+constexpr int64_t kWorkingNanoseconds = 10'000'000;
 
 // The signals a reader's own fault raises; any other that ends it came from outside.
 bool IsFaultSignal(int signal) {
@@ -103,13 +117,14 @@ private:
     std::deque<std::packaged_task<int()>> tasks_;
 };
 
-// Starts Program serving on Socket as its descriptor 3, with nothing else
-// inherited; 0 or the error number.
-int SpawnReader(const std::string& program, int socket, pid_t& id) {
+// Starts Program serving on Socket as its descriptor 3, its standard error
+// on Errors when that is open, with nothing else inherited; 0 or the error number.
+int SpawnReader(const std::string& program, int socket, int errors, pid_t& id) {
     posix_spawn_file_actions_t actions;
     posix_spawnattr_t attributes;
     posix_spawn_file_actions_init(&actions);
     posix_spawnattr_init(&attributes);
+    if (errors >= 0) posix_spawn_file_actions_adddup2(&actions, errors, STDERR_FILENO);
     // dup2 onto itself clears close-on-exec as well.
     posix_spawn_file_actions_adddup2(&actions, socket, kReaderSocket);
     posix_spawn_file_actions_addclosefrom_np(&actions, kReaderSocket + 1);
@@ -127,6 +142,37 @@ int SpawnReader(const std::string& program, int socket, pid_t& id) {
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     return error;
+}
+
+// A file in memory for a reader's standard error, and a descriptor that
+// appends to it (so that the program can empty it under the reader's
+// writes); -1 for both when it cannot be made.
+void MakeErrorFile(int& file, int& appending) {
+    file = memfd_create("ostrel-dvd-reader-errors", MFD_CLOEXEC);
+    appending = -1;
+    if (file < 0) return;
+    const std::string self = "/proc/self/fd/" + std::to_string(file);
+    appending = open(self.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (appending >= 0) return;
+    close(file);
+    file = -1;
+}
+
+// Processor time Id has used, in nanoseconds; -1 when it cannot be told.
+int64_t RunNanoseconds(pid_t id) {
+    std::ifstream stat("/proc/" + std::to_string(id) + "/schedstat");
+    int64_t nanoseconds = -1;
+    return stat >> nanoseconds ? nanoseconds : -1;
+}
+
+// Whether Id is stopped by a signal (SIGSTOP, SIGTSTP) or a tracer.
+bool IsSuspended(pid_t id) {
+    std::ifstream stat("/proc/" + std::to_string(id) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return false;
+    const size_t close = line.rfind(')');
+    return close != std::string::npos && close + 2 < line.size() &&
+           (line[close + 2] == 'T' || line[close + 2] == 't');
 }
 
 } // namespace
@@ -178,16 +224,20 @@ std::unique_ptr<TDvdReaderProcess> TDvdReaderProcess::Start(String& error) {
         LogDvdReader(u"Can not open DVD: " + error);
         return nullptr;
     }
+    int errors = -1, appending = -1;
+    if (!spawn) MakeErrorFile(errors, appending);
     pid_t id = 0;
-    const int failed = spawn ? spawn(sockets[1], id) : SpawnReader(program, sockets[1], id);
+    const int failed = spawn ? spawn(sockets[1], id) : SpawnReader(program, sockets[1], appending, id);
     close(sockets[1]);
+    if (appending >= 0) close(appending);
     if (failed != 0) {
         close(sockets[0]);
+        if (errors >= 0) close(errors);
         error = Fmt("the DVD reader %s cannot be started: %s", String(program), String(std::strerror(failed)));
         LogDvdReader(u"Can not open DVD: " + error);
         return nullptr;
     }
-    return std::make_unique<TDvdReaderProcess>(id, sockets[0]);
+    return std::make_unique<TDvdReaderProcess>(id, sockets[0], String(program), errors);
 }
 
 void TDvdCallStop::Stop() noexcept {
@@ -213,7 +263,10 @@ TDvdCallStopScope::TDvdCallStopScope(TDvdCallStop& stop) : outer_(std::exchange(
 
 TDvdCallStopScope::~TDvdCallStopScope() { callStop = outer_; }
 
-TDvdReaderProcess::~TDvdReaderProcess() { End(false); }
+TDvdReaderProcess::~TDvdReaderProcess() {
+    End(false);
+    if (errors_ >= 0) close(errors_);
+}
 
 bool TDvdReaderProcess::Call(const TDvdMessageWriter& request, std::chrono::milliseconds bound,
                              const std::function<void(TDvdMessageReader& answer)>& readAnswer) {
@@ -234,14 +287,56 @@ bool TDvdReaderProcess::Call(const TDvdMessageWriter& request, std::chrono::mill
     if (received == TDvdReceived::Message) {
         try {
             TDvdMessageReader answer(std::move(bytes));
-            readAnswer(answer);
-            return true;
+            const auto kind = answer.Get<TDvdAnswerKind>();
+            if (kind == TDvdAnswerKind::Answer) {
+                readAnswer(answer);
+                // What it wrote before this answer told nothing of a failure.
+                if (struct stat kept{}; errors_ >= 0 && fstat(errors_, &kept) == 0 && kept.st_size > kMostErrorBytesKept)
+                    ftruncate(errors_, 0);
+                return true;
+            }
+            if (kind != TDvdAnswerKind::Refused) throw EDvdReaderMessage("An answer of no kind");
+            FailByItself(TDvdReaderFault::Refused, answer.GetString());
         } catch (const EDvdReaderMessage&) {
+            FailByItself(TDvdReaderFault::Garbled);
         }
+    } else if (received == TDvdReceived::Overlong) {
+        FailByItself(TDvdReaderFault::Garbled);
+    } else if (received == TDvdReceived::Late) {
+        JudgeLate(bound);
+    } else {
+        failure_ = TDvdFault::Crashed;
     }
-    failure_ = received == TDvdReceived::Late ? TDvdFault::Endless : TDvdFault::Crashed;
     End(true, received == TDvdReceived::Closed);
     return false;
+}
+
+void TDvdReaderProcess::FailByItself(TDvdReaderFault kind, const String& said, int seconds) {
+    failure_ = TDvdFault::Reader;
+    readerFailure_ = TDvdReaderFailure{kind, program_, 0, seconds, said};
+}
+
+void TDvdReaderProcess::JudgeLate(std::chrono::milliseconds bound) {
+    const int seconds = int(std::chrono::ceil<std::chrono::seconds>(bound).count());
+    if (IsSuspended(id_)) return FailByItself(TDvdReaderFault::Halted, {}, seconds);
+    const int64_t before = RunNanoseconds(id_);
+    std::this_thread::sleep_for(kWorkWatch);
+    const int64_t after = RunNanoseconds(id_);
+    if (before >= 0 && after >= 0 && after - before < kWorkingNanoseconds)
+        return FailByItself(TDvdReaderFault::Silent, {}, seconds);
+    failure_ = TDvdFault::Endless;
+}
+
+String TDvdReaderProcess::LastErrorLine() const {
+    struct stat kept {};
+    if (errors_ < 0 || fstat(errors_, &kept) != 0 || kept.st_size == 0) return {};
+    const off_t from = std::max<off_t>(0, kept.st_size - kErrorTailRead);
+    std::string tail(size_t(kept.st_size - from), '\0');
+    const ssize_t got = pread(errors_, tail.data(), tail.size(), from);
+    tail.resize(size_t(std::max<ssize_t>(0, got)));
+    while (!tail.empty() && (tail.back() == '\n' || tail.back() == '\r' || tail.back() == ' ')) tail.pop_back();
+    const size_t start = tail.rfind('\n');
+    return String(start == std::string::npos ? tail : tail.substr(start + 1));
 }
 
 void TDvdReaderProcess::End(bool failed, bool closed) {
@@ -257,7 +352,13 @@ void TDvdReaderProcess::End(bool failed, bool closed) {
         }
     }
     if (!failed) return;
-    if (ended && WIFSIGNALED(status) && !IsFaultSignal(WTERMSIG(status))) {
+    if (ended && WIFEXITED(status)) {
+        FailByItself(TDvdReaderFault::Exited, LastErrorLine());
+        readerFailure_->status = WEXITSTATUS(status);
+    }
+    if (readerFailure_) {
+        LogDvdReader(DvdReaderFailureWords(*readerFailure_));
+    } else if (ended && WIFSIGNALED(status) && !IsFaultSignal(WTERMSIG(status))) {
         failure_ = TDvdFault::Stopped;
         signal_ = WTERMSIG(status);
         LogDvdReader(Fmt("The DVD reader %d was stopped from outside by signal %d", int(id_), signal_));

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "engine/DvdReaderProtocol.h"
 #include "engine/InputFaults.h"
@@ -95,7 +96,10 @@ public:
     // Starts the reader; null, with the reason in Error ("the DVD reader ...
     // is missing or cannot be run"), also logged, when it cannot.
     static std::unique_ptr<TDvdReaderProcess> Start(String& error);
-    TDvdReaderProcess(pid_t id, int socket) : id_(id), socket_(socket) {}
+    // Program: the reader's file; Errors: a file its standard error is
+    // appended to, or -1. Takes Socket and Errors.
+    TDvdReaderProcess(pid_t id, int socket, String program, int errors = -1)
+        : id_(id), socket_(socket), errors_(errors), program_(std::move(program)) {}
     // Kills and reaps the reader.
     ~TDvdReaderProcess();
     TDvdReaderProcess(const TDvdReaderProcess&) = delete;
@@ -104,22 +108,32 @@ public:
     // Sends Request and hands the answer to ReadAnswer; false when the
     // reader died first (a crash: Failure gives Crashed; a signal from
     // outside, as an out-of-memory kill sends: Stopped), did not answer
-    // within Bound (it is killed: Endless) or answered what ReadAnswer
-    // cannot read (Crashed), or a stop in force ended it (TDvdCallStop).
-    // After a failure the reader is gone and every call fails.
+    // within Bound (it is killed: Endless while it kept working, the
+    // libraries looping on the disc) or failed by itself (Reader: it exited,
+    // did not answer and did no work, was suspended, answered what
+    // ReadAnswer cannot read, or refused the call), or a stop in force ended
+    // it (TDvdCallStop). After a failure the reader is gone and every call fails.
     bool Call(const TDvdMessageWriter& request, std::chrono::milliseconds bound,
               const std::function<void(TDvdMessageReader& answer)>& readAnswer);
     TDvdFault Failure() const noexcept { return failure_; }
     // The failure as the fault of Title, with the signal that stopped the reader.
-    TUnreadableDvdTitle FailureOn(int title) const noexcept { return {title, -1, failure_, signal_}; }
+    TUnreadableDvdTitle FailureOn(int title) const { return {title, -1, failure_, signal_, readerFailure_}; }
 
 private:
+    // Why the reader gave no answer within Bound: suspended, working on the disc (Endless) or idle.
+    void JudgeLate(std::chrono::milliseconds bound);
+    void FailByItself(TDvdReaderFault kind, const String& said = {}, int seconds = 0);
+    // The last line the reader wrote on its standard error; empty when none is kept.
+    String LastErrorLine() const;
     // Reaps the reader, killed first unless it ended by itself after it
     // closed its socket (Closed); after a failure, notes and logs how it ended.
     void End(bool failed, bool closed = false);
 
     pid_t id_;
     int socket_;
+    int errors_;
+    const String program_;
     TDvdFault failure_ = TDvdFault::Crashed;
     int signal_ = 0; // that stopped it from outside
+    std::optional<TDvdReaderFailure> readerFailure_;
 };

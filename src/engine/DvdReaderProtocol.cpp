@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 
 namespace {
 
@@ -20,6 +21,11 @@ constexpr uint32_t kMostDvdSubtitleTracks = 32;
 // time shift (90 kHz) of its cells, with room to add one to a pack's time.
 constexpr int64_t kMostDvdBlocks = int64_t(1) << 32;
 constexpr int64_t kMostDvdTimeShift = int64_t(1) << 40;
+// A title's time is told in hours, minutes and seconds of two digits each.
+constexpr double kMostDvdTitleSeconds = 100 * 3600;
+
+// Whether Seconds is a time within a title.
+bool TitleTime(double seconds) { return std::isfinite(seconds) && seconds >= 0 && seconds < kMostDvdTitleSeconds; }
 
 using TClock = std::chrono::steady_clock;
 
@@ -82,7 +88,7 @@ TDvdMessageWriter& TDvdMessageWriter::PutTitle(const TDvdTitleRecord& title) {
 
 TDvdMessageWriter& TDvdMessageWriter::PutFault(const std::optional<TUnreadableDvdTitle>& fault) {
     Put(fault.has_value());
-    return fault ? Put(*fault) : *this;
+    return fault ? Put(int32_t(fault->title)).Put(int64_t(fault->block)).Put(fault->fault) : *this;
 }
 
 void TDvdMessageReader::Need(size_t size) const {
@@ -131,6 +137,10 @@ TDvdTitleRecord TDvdMessageReader::GetTitle() {
     title.hours = Get<int32_t>();
     title.minutes = Get<int32_t>();
     title.seconds = Get<int32_t>();
+    if (title.index < 1 || title.index > kMostDvdTitles || title.angleCount < 0 || title.angleCount > kMostDvdAngles ||
+        title.hours < 0 || title.hours > 99 || title.minutes < 0 || title.minutes > 59 || title.seconds < 0 ||
+        title.seconds > 59)
+        throw EDvdReaderMessage("A DVD title whose number, angles or length no title has");
     // Each count is checked against the most a title has and the bytes left
     // before anything is made for it.
     const auto count = [this](size_t smallest, uint32_t most) {
@@ -139,8 +149,13 @@ TDvdTitleRecord TDvdMessageReader::GetTitle() {
         Need(items * smallest);
         return items;
     };
-    for (uint32_t i = count(sizeof(TDvdChapterItem), kMostDvdChapters); i > 0; --i)
-        title.chapters.push_back(Get<TDvdChapterItem>());
+    for (uint32_t i = count(sizeof(TDvdChapterItem), kMostDvdChapters); i > 0; --i) {
+        const auto chapter = Get<TDvdChapterItem>();
+        if (chapter.number < 1 || chapter.number > int(kMostDvdChapters) || !TitleTime(chapter.start) ||
+            !TitleTime(chapter.duration) || !TitleTime(chapter.start + chapter.duration))
+            throw EDvdReaderMessage("A DVD chapter whose number or times no title has");
+        title.chapters.push_back(chapter);
+    }
     for (uint32_t i = count(12, kMostDvdAudioTracks); i > 0; --i) {
         TDvdAudioItem audio;
         audio.language = GetString();
@@ -154,7 +169,16 @@ TDvdTitleRecord TDvdMessageReader::GetTitle() {
 
 std::optional<TUnreadableDvdTitle> TDvdMessageReader::GetFault() {
     if (!Get<bool>()) return std::nullopt;
-    return Get<TUnreadableDvdTitle>();
+    TUnreadableDvdTitle fault;
+    fault.title = Get<int32_t>();
+    fault.block = Get<int64_t>();
+    fault.fault = Get<TDvdFault>();
+    // The reader tells what it found on the disc: Crashed, Stopped and Reader are the program's words for the reader.
+    const bool told = fault.fault == TDvdFault::Unreadable || fault.fault == TDvdFault::Encrypted ||
+                      fault.fault == TDvdFault::Damaged || fault.fault == TDvdFault::Endless;
+    if (!told || fault.title < 0 || fault.title > kMostDvdTitles || fault.block < -1 || fault.block > kMostDvdBlocks)
+        throw EDvdReaderMessage("A fault of the DVD reader no disc has");
+    return fault;
 }
 
 bool SendDvdMessage(int socket, const TDvdMessageWriter& message) {
@@ -181,7 +205,7 @@ TDvdReceived ReceiveDvdMessage(int socket, std::vector<uint8_t>& bytes, std::opt
     uint32_t size = 0;
     if (const TDvdReceived got = ReceiveBytes(socket, &size, sizeof size, deadline); got != TDvdReceived::Message)
         return got;
-    if (size > kLongestDvdMessage) return TDvdReceived::Closed;
+    if (size > kLongestDvdMessage) return TDvdReceived::Overlong;
     bytes.resize(size);
     return ReceiveBytes(socket, bytes.data(), size, deadline);
 }

@@ -66,6 +66,11 @@ enum class TDvdReaderCall : uint8_t {
     SetMachineAngle,
 };
 
+// What an answer starts with: the call's values follow, or the reader's
+// error for a call it does not serve (one it does not know, or one of what
+// it has not opened).
+enum class TDvdAnswerKind : uint8_t { Answer, Refused };
+
 // A message that ends before the values read from it.
 class EDvdReaderMessage : public Exception {
 public:
@@ -118,6 +123,8 @@ public:
     void GetBytes(void* data, size_t size);
     String GetString();
     TDvdTitleRecord GetTitle();
+    // Raises for a fault the reader does not tell (its own, told by the
+    // program), or a title or block no disc has.
     std::optional<TUnreadableDvdTitle> GetFault();
 
 private:
@@ -137,9 +144,9 @@ private:
 // Writes Message on Socket whole; false when the other end is gone.
 bool SendDvdMessage(int socket, const TDvdMessageWriter& message);
 
-enum class TDvdReceived { Message, Closed, Late };
+enum class TDvdReceived { Message, Closed, Late, Overlong };
 // Reads the next message from Socket into Bytes, waiting at most Bound
-// (nothing: as long as it takes). Closed also stands for a message that
-// cannot be one (longer than any the protocol sends).
+// (nothing: as long as it takes). Overlong: a message that cannot be one
+// (longer than any the protocol sends), its bytes left unread.
 TDvdReceived ReceiveDvdMessage(int socket, std::vector<uint8_t>& bytes,
                                std::optional<std::chrono::milliseconds> bound = std::nullopt);

@@ -76,7 +76,7 @@ void Navigate(IDvdNavigation& navigation, TDvdReaderCall call, TDvdMessageReader
         ServeDvdCall<Seek>(request, answer,
                            [&](int64_t block) { return Positioned(navigation, navigation.Seek(block)); });
         break;
-    default: throw EDvdReaderMessage("A call the DVD reader does not know");
+    default: throw EDvdReaderMessage("A call the DVD reader's navigation does not take");
     }
 }
 
@@ -186,7 +186,7 @@ void Play(TDvdMachine& machine, TDvdReaderCall call, TDvdMessageReader& request,
     case SetMachineAngle:
         ServeDvdCall<SetMachineAngle>(request, answer, [&](int32_t angle) { return machine.SetAngle(angle); });
         break;
-    default: throw EDvdReaderMessage("A call the DVD reader does not know");
+    default: throw EDvdReaderMessage("A call the DVD reader's machine does not take");
     }
 }
 
@@ -220,13 +220,19 @@ int ServeDvdReader(int socket, const std::function<void(TDvdMessageReader reques
         if (watch) watch(TDvdMessageReader(bytes));
         TDvdMessageReader request(std::move(bytes));
         TDvdMessageWriter answer;
-        const auto call = request.Get<TDvdReaderCall>();
-        if (navigation) Navigate(*navigation, call, request, answer);
-        else if (machine) Play(*machine, call, request, answer);
-        else if (call == OpenNavigation) Open<OpenNavigation>(request, answer, navigation, machine);
-        else if (call == OpenCellNavigation) Open<OpenCellNavigation>(request, answer, navigation, machine);
-        else if (call == OpenMachine) Open<OpenMachine>(request, answer, navigation, machine);
-        else throw EDvdReaderMessage("The DVD reader was not asked to open a disc first");
+        answer.Put(TDvdAnswerKind::Answer);
+        try {
+            const auto call = request.Get<TDvdReaderCall>();
+            if (navigation) Navigate(*navigation, call, request, answer);
+            else if (machine) Play(*machine, call, request, answer);
+            else if (call == OpenNavigation) Open<OpenNavigation>(request, answer, navigation, machine);
+            else if (call == OpenCellNavigation) Open<OpenCellNavigation>(request, answer, navigation, machine);
+            else if (call == OpenMachine) Open<OpenMachine>(request, answer, navigation, machine);
+            else throw EDvdReaderMessage("The DVD reader was not asked to open a disc first");
+        } catch (const EDvdReaderMessage& refused) {
+            answer = TDvdMessageWriter();
+            answer.Put(TDvdAnswerKind::Refused).PutString(refused.Message());
+        }
         if (!SendDvdMessage(socket, answer)) break;
     }
     return 0;

@@ -97,6 +97,7 @@ void TDvdStream::Open() {
             trail_.clear();
             picturesEnd_.reset();
             openFailure_ = error.Message();
+            if (const auto* fault = dynamic_cast<const EDvdReadFault*>(&error)) openReaderFailure_ = fault->Where().reader;
         }
     if (Interrupted()) openFailure_ = fault_;
     fault_ = openFailure_;
@@ -254,7 +255,8 @@ int64_t TDvdStream::ReadChapters(void* buffer, int64_t count, int first, int las
         }
         // A block without a byte brings the reading no further: the reader is at fault.
         if (length <= 0) {
-            fault_ = DvdReadFaultMessage(path_, {{title_.index, -1, TDvdFault::Crashed}});
+            fault_ = DvdReadFaultMessage(path_, {{title_.index, -1, TDvdFault::Reader, 0,
+                                                  TDvdReaderFailure{TDvdReaderFault::Garbled, DvdReaderProgram()}}});
             break;
         }
         // The first block of the chapter after the range ends it.

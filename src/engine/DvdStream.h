@@ -55,7 +55,7 @@ public:
     // or when Count is more than the ring holds, or after the disc did not
     // open, or not again (ReadFault says so). The range ends at its size
     // whatever the navigation goes on to give, at a block of no bytes,
-    // which ReadFault blames on the DVD library, and at a read error that
+    // which ReadFault blames on the DVD reader, and at a read error that
     // leaves the place where an earlier one of the reading was, or comes
     // past the title's end: the title is damaged there.
     int64_t Read(void* buffer, int64_t count) override;
@@ -63,6 +63,8 @@ public:
     // reads or failed the seek since the last seek, or why the disc did not
     // open; empty when none did.
     String ReadFault() const override { return fault_; }
+    // What the DVD reader did wrong by itself when that kept the disc from opening.
+    const std::optional<TDvdReaderFailure>& OpenReaderFailure() const noexcept { return openReaderFailure_; }
     int64_t Write(const void*, int64_t) override { return 0; }
     // "<disc> (title <n>)"
     String InputName() const override;
@@ -111,6 +113,7 @@ private:
     // The range was found; or why that failed, which is final.
     bool opened_ = false;
     String openFailure_;
+    std::optional<TDvdReaderFailure> openReaderFailure_;
     TDvdNavigationOpener open_;
     // Null before the opening and after ReleaseReading.
     std::unique_ptr<IDvdNavigation> navigation_;

@@ -61,8 +61,20 @@ String DvdFaultHead(const TUnreadableDvdTitle& where, const String& disc) {
         return Fmt("The DVD reader was stopped from outside by signal %d (SIG%s) while it read %s", where.signal,
                    String(name ? name : "?"), disc);
     }
+    case TDvdFault::Reader:
+        return (where.reader ? DvdReaderFailureWords(*where.reader) : String(u"The DVD reader failed")) +
+               u" while it read " + disc;
     }
     return {};
+}
+
+// What to do about a reader's own fault, after the titles it failed on.
+String DvdReaderAdvice(const TUnreadableDvdTitle& where) {
+    if (where.fault != TDvdFault::Reader) return {};
+    const bool waited = where.reader && (where.reader->kind == TDvdReaderFault::Silent ||
+                                         where.reader->kind == TDvdReaderFault::Halted);
+    return waited ? u". The disc is not at fault: try again, and reinstall the program if the reader keeps failing"
+                  : u". The disc is not at fault: reinstall the program, or set OSTREL_DVD_READER to a reader that works";
 }
 
 String DvdFaultItem(const TUnreadableDvdTitle& where) {
@@ -77,6 +89,7 @@ String DvdFaultItem(const TUnreadableDvdTitle& where) {
     case TDvdFault::Crashed: return u"the DVD library failed on " + title;
     case TDvdFault::Endless: return title + u" jumps without end";
     case TDvdFault::Stopped: return title;
+    case TDvdFault::Reader: return where.title > 0 ? title : String(u"its opening");
     }
     return {};
 }
@@ -84,17 +97,37 @@ String DvdFaultItem(const TUnreadableDvdTitle& where) {
 } // namespace
 
 String DvdReadFaultMessage(const String& disc, const std::vector<TUnreadableDvdTitle>& unreadable) {
-    // Sentences by their heads, in the order the heads first come.
-    std::vector<std::pair<String, String>> sentences;
+    struct TSentence {
+        String head, body, advice;
+    };
+    // Sentences by their heads, the reader's own faults first, else in the order the heads first come.
+    std::vector<TSentence> sentences;
     for (const TUnreadableDvdTitle& where : unreadable) {
         const String head = DvdFaultHead(where, disc);
-        auto sentence = std::find_if(sentences.begin(), sentences.end(), [&](const auto& s) { return s.first == head; });
-        if (sentence == sentences.end()) sentences.emplace_back(head, head + u": " + DvdFaultItem(where));
-        else sentence->second += u", " + DvdFaultItem(where);
+        auto sentence = std::find_if(sentences.begin(), sentences.end(), [&](const auto& s) { return s.head == head; });
+        if (sentence == sentences.end())
+            sentences.push_back({head, head + u": " + DvdFaultItem(where), DvdReaderAdvice(where)});
+        else sentence->body += u", " + DvdFaultItem(where);
     }
+    std::stable_partition(sentences.begin(), sentences.end(), [](const TSentence& s) { return !s.advice.IsEmpty(); });
     String message;
-    for (const auto& sentence : sentences) message += (message.IsEmpty() ? String() : String(u"; ")) + sentence.second;
+    for (const TSentence& s : sentences) message += (message.IsEmpty() ? String() : String(u"; ")) + s.body + s.advice;
     return message;
+}
+
+String DvdReaderFailureWords(const TDvdReaderFailure& failure) {
+    const String reader = u"The DVD reader " + failure.program;
+    switch (failure.kind) {
+    case TDvdReaderFault::Exited:
+        return reader + Fmt(" exited by itself with status %d", failure.status) +
+               (failure.said.IsEmpty() ? String() : u" (its last error: " + failure.said + u")");
+    case TDvdReaderFault::Silent: return reader + Fmt(" gave no answer within %d s", failure.seconds);
+    case TDvdReaderFault::Halted:
+        return reader + Fmt(" was suspended (SIGSTOP) and gave no answer within %d s", failure.seconds);
+    case TDvdReaderFault::Garbled: return reader + u" sent a malformed answer";
+    case TDvdReaderFault::Refused: return reader + u" refused a call (" + failure.said + u")";
+    }
+    return reader;
 }
 
 String DvdCannotOpenMessage(const String& disc, const String& why) {

@@ -142,6 +142,27 @@ TEST_F(NewConversionDvdPreviewTest, MarksStayWhileTheyFitThePreviewedChaptersAnd
     EXPECT_EQ(Boxes(), std::vector<String>{u"剪切标记超出了预览内容的长度，已清除。"});
 }
 
+// A reader that exits by itself is told as the reader's fault, in one
+// Chinese box each, where the disc's scan does not open and where the
+// preview does not open a title; never as a damaged disc.
+TEST_F(NewConversionDvdPreviewTest, AReaderThatExitsByItselfIsNamedAsItselfAtTheScanAndThePreview) {
+    const String disc = TestDvdFolder();
+    {
+        const TScopedEnvironment reader("OSTREL_DVD_READER", "/bin/false");
+        DiscWizard(disc);
+        EXPECT_EQ(Boxes(), std::vector<String>{u"打不开DVD：DVD读取进程 /bin/false 自行退出，退出码 1。这不是光盘的问题："
+                                                u"请重新安装本程序，或用 OSTREL_DVD_READER 指定能运行的读取程序"});
+    }
+    boxes_.Boxes.clear();
+    TFormNewConversion& wizard = DiscWizard(disc);
+    ASSERT_TRUE(boxes_.Boxes.empty());
+    const TScopedEnvironment reader("OSTREL_DVD_READER", "/bin/false");
+    Choose(wizard.cbbTitle, wizard.cbbTitle->Items()->Strings(1));
+    WaitForDvdTitles(wizard);
+    EXPECT_EQ(Boxes(), std::vector<String>{u"无法预览" + disc + u" (title 2)：DVD读取进程 /bin/false 自行退出，退出码 1。"
+                                                u"这不是光盘的问题：请重新安装本程序，或用 OSTREL_DVD_READER 指定能运行的读取程序"});
+}
+
 // A reader held at its first batch of blocks, as a slow drive holds it: the
 // window answers, and the preview opens once the reader lets go.
 TEST_F(NewConversionDvdPreviewTest, TheWindowAnswersWhileThePreviewOpensATitle) {

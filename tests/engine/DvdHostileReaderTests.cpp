@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -35,6 +36,8 @@ struct THostileDisc {
     uint32_t openErrorLength = 0; // said, with no byte of the error sent
     uint8_t scanned = 1;          // the byte that says a scan found the title
     uint32_t chapters = 1;
+    TDvdChapterItem chapter{1, 0, 1}; // the first chapter, the others after it
+    int minutes = 0;                  // of the title's length
     uint32_t audioTracks = 0;
     uint32_t subtitleTracks = 0;
     int64_t startLength = kTitleBlocks; // the title's length a start tells
@@ -54,6 +57,7 @@ struct THostileDisc {
     TFakeDvdAnswer operator()(int, TDvdMessageReader& request) {
         TFakeDvdAnswer answer;
         TDvdMessageWriter& out = answer.message;
+        out.Put(TDvdAnswerKind::Answer);
         switch (request.Get<TDvdReaderCall>()) {
         // Opened, the error's length, and no facts of a machine.
         case TDvdReaderCall::OpenNavigation: out.Put(true).Put(openErrorLength).Put(false); break;
@@ -62,7 +66,9 @@ struct THostileDisc {
             ++scans;
             TDvdTitleRecord title;
             title.index = request.Get<int32_t>();
-            for (uint32_t i = 1; i <= chapters; ++i) title.chapters.push_back({int(i), 0, 1});
+            title.minutes = minutes;
+            title.chapters.push_back(chapter);
+            for (uint32_t i = 2; i <= chapters; ++i) title.chapters.push_back({int(i), i - 1.0, 1});
             title.audio.resize(audioTracks);
             title.subtitles.resize(subtitleTracks);
             out.Put(scanned).PutTitle(title).PutFault(std::nullopt);
@@ -122,8 +128,8 @@ int64_t ReadUpTo(TDvdStream& stream, int64_t most) {
 }
 
 // Counts, lengths and places past what a disc has, and a bool that is
-// neither, fail the call they come in (the reader is ended, the title left
-// out) before anything is made for them.
+// neither, fail the call they come in as the reader's malformed answer (the
+// reader is ended, the title left out) before anything is made for them.
 TEST(DvdHostileReader, CountsAndPlacesPastWhatADiscHasLeaveTheTitleOut) {
     struct Case {
         const char* name;
@@ -138,6 +144,11 @@ TEST(DvdHostileReader, CountsAndPlacesPastWhatADiscHasLeaveTheTitleOut) {
         {"a stretch of 2^40 blocks", {.played = {1, int64_t(1) << 40, 0}}},
         {"a stretch of -1 ticks", {.played = {1, kTitleBlocks, -1}}},
         {"a truth neither true nor false", {.scanned = 2}},
+        {"a title of 61 minutes", {.minutes = 61}},
+        {"a chapter starting before its title", {.chapter = {1, -3.5, 1}}},
+        {"a chapter of no time", {.chapter = {1, 0, std::nan("")}}},
+        {"a chapter of 2^31 seconds", {.chapter = {1, 0, 2147483648.0}}},
+        {"chapter 0", {.chapter = {0, 0, 1}}},
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -145,7 +156,9 @@ TEST(DvdHostileReader, CountsAndPlacesPastWhatADiscHasLeaveTheTitleOut) {
         const TDvdInfo info(u"hostile");
         EXPECT_EQ(info.TitleCount(), 0);
         ASSERT_EQ(info.Unreadable().size(), 1u);
-        EXPECT_EQ(info.Unreadable()[0].fault, TDvdFault::Crashed);
+        EXPECT_EQ(info.Unreadable()[0].fault, TDvdFault::Reader);
+        ASSERT_TRUE(info.Unreadable()[0].reader);
+        EXPECT_EQ(info.Unreadable()[0].reader->kind, TDvdReaderFault::Garbled);
     }
 }
 
@@ -194,9 +207,10 @@ TEST(DvdHostileReader, BlocksWithoutEndStopAtTheTitlesKnownSize) {
 }
 
 // Blocks of 0 bytes bring the reading no further: it ends there, saying the
-// reader failed, where they come at the opening or later.
+// reader sent a malformed answer, where they come at the opening or later.
 TEST(DvdHostileReader, BlocksOfNoBytesEndTheReading) {
-    const String words = DvdReadFaultMessage(u"hostile", {{1, -1, TDvdFault::Crashed}});
+    const String words = DvdReadFaultMessage(
+        u"hostile", {{1, -1, TDvdFault::Reader, 0, TDvdReaderFailure{TDvdReaderFault::Garbled, DvdReaderProgram()}}});
     for (const int64_t from : {0, 3}) {
         SCOPED_TRACE(from);
         THostileDisc disc{.emptyFrom = from};

@@ -6,19 +6,24 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <future>
 #include <thread>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "TestConversion.h"
 #include "TestDvd.h"
 #include "TestDvdHostile.h"
 #include "TestDvdReaders.h"
+#include "TestMedia.h"
 #include "engine/DvdInfo.h"
 #include "engine/DvdMachine.h"
 #include "engine/DvdReaderProcess.h"
 #include "engine/DvdStream.h"
+#include "engine/StreamProtocol.h"
 #include "platform/rtl/Exceptions.h"
 
 namespace {
@@ -200,6 +205,81 @@ TEST_F(DvdReaderTest, EveryReaderIsReapedAndLeavesNoDescriptorOpen) {
         EXPECT_EQ(DvdReaders(), std::vector<pid_t>());
         EXPECT_EQ(OpenDescriptors(), descriptors);
     }
+}
+
+// A reader that fails by itself (it exits, a library missing; it answers
+// bytes no call answers; it hangs; it is suspended) is told as itself at
+// every door to the disc: the words name the reader first, say what it did
+// and what to do, and never call the disc damaged or its navigation endless.
+TEST_F(DvdReaderTest, AReadersOwnFaultIsToldAsTheReadersAtEveryDoor) {
+    const String disc = TestDvdFolder();
+    const std::string missingLibrary = (TestFolder() + "reader-missing-library").ToUtf8();
+    std::ofstream(missingLibrary) << "#!/bin/sh\necho 'a line before'>&2\n"
+                                     "echo 'ostrel-dvd-reader: error while loading shared libraries: libdvdnav.so.4: "
+                                     "cannot open shared object file: No such file or directory' >&2\nexit 127\n";
+    std::filesystem::permissions(missingLibrary, std::filesystem::perms::owner_all);
+    const TDvdReaderBounds kept = DvdReaderBounds();
+    SetDvdReaderBounds({std::chrono::seconds(1), std::chrono::seconds(1)});
+    const struct {
+        const char* name;
+        std::string reader; // empty: the tests' reader, with Cue
+        const char* cue;
+        std::string did;
+    } faults[] = {
+        {"exits by itself", "/bin/false", "", " exited by itself with status 1"},
+        {"a library missing", missingLibrary, "",
+         " exited by itself with status 127 (its last error: ostrel-dvd-reader: error while loading shared libraries: "
+         "libdvdnav.so.4: cannot open shared object file: No such file or directory)"},
+        {"a malformed answer", "", "open 1 garble", " sent a malformed answer"},
+        {"no answer", "", "open 1 hang", " gave no answer within 1 s"},
+        {"suspended", "", "open 1 stop", " was suspended (SIGSTOP) and gave no answer within 1 s"},
+    };
+    const std::function<String()> doors[] = {
+        // The wizard's scan of the disc.
+        [&] {
+            try {
+                TDvdInfo info(disc, OpenDvdNavigationOrRaise);
+            } catch (const Exception& e) {
+                return e.Message();
+            }
+            return String(u"scanned");
+        },
+        // The wizard's preview opening a title.
+        [&] {
+            try {
+                TDvdStream(disc, 1, 1, 1, 1, OpenDvdNavigationOrRaise).Open();
+            } catch (const Exception& e) {
+                return e.Message();
+            }
+            return String(u"opened");
+        },
+        // A conversion's run.
+        [&] {
+            const auto title = std::make_shared<TDvdStream>(disc, 1, 1, 1, 1);
+            const int id = RegisterStream(title);
+            const String error = Convert(StreamURL(id) + ".vob", TestFolder() + "reader-fault.mp4");
+            UnregisterStream(id);
+            return error;
+        },
+    };
+    const char* doorNames[] = {"scan", "preview", "run"};
+    for (const auto& fault : faults) {
+        std::optional<TDvdReaderCue> cue;
+        if (fault.reader.empty()) cue.emplace(fault.cue);
+        else setenv("OSTREL_DVD_READER", fault.reader.c_str(), 1);
+        const std::string reader = "The DVD reader " + DvdReaderProgram().ToUtf8() + fault.did;
+        for (size_t door = 0; door < std::size(doors); ++door) {
+            SCOPED_TRACE(std::string(fault.name) + " at the " + doorNames[door]);
+            const std::string words = doors[door]().ToUtf8();
+            EXPECT_NE(words.find(reader), std::string::npos) << words;
+            EXPECT_LE(words.find("The DVD reader "), words.find(disc.ToUtf8())) << words;
+            for (const char* blame : {"damaged", "jumps without end", "does not end", "DVD library failed"})
+                EXPECT_EQ(words.find(blame), std::string::npos) << words;
+        }
+        if (!cue) unsetenv("OSTREL_DVD_READER");
+    }
+    SetDvdReaderBounds(kept);
+    EXPECT_EQ(DvdReaders(), std::vector<pid_t>());
 }
 
 TEST_F(DvdReaderTest, AMissingReaderIsAnErrorThatNamesIt) {

@@ -5,7 +5,9 @@
 // names a folder after the call, holds that call as a slow drive does: it
 // makes the file "held" there and answers once the file "go" is there; "late"
 // after the call answers it and every later call of its kind a second late,
-// as a slow or retrying drive does.
+// as a slow or retrying drive does. The cue's word "hang", "stop" or "garble"
+// after the call fails it as the reader's own fault: it waits for nothing,
+// suspends itself (SIGSTOP), or answers bytes no call answers.
 #include <sys/prctl.h>
 #include <unistd.h>
 
@@ -25,12 +27,12 @@ namespace {
 struct TCue {
     TDvdReaderCall call = TDvdReaderCall::OpenNavigation;
     int number = 0; // 0: never
-    // Empty: the reader dies at the call.
+    // Empty: the reader dies at the call; "hang", "stop", "garble": it fails so.
     std::filesystem::path holdIn;
     bool late = false;
 };
 
-// "<call> <number>", "<call> <number> <folder>" or "<call> <number> late".
+// "<call> <number>", "<call> <number> <folder>", "<call> <number> late" or "<call> <number> <how it fails>".
 TCue ReadCue(const char* text) {
     const std::string cue = text ? text : "";
     const size_t blank = cue.find(' ');
@@ -60,6 +62,17 @@ void Hold(const std::filesystem::path& folder) {
     std::abort();
 }
 
+// Fails the call as a reader's own fault does, when How names one; whether it did.
+bool FailByItself(const std::filesystem::path& how, int socket) {
+    if (how == "stop") {
+        std::raise(SIGSTOP);
+        for (;;) pause();
+    }
+    if (how == "garble") SendDvdMessage(socket, TDvdMessageWriter().Put(uint8_t(0x5A)));
+    else if (how != "hang") return false;
+    for (;;) pause();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -79,6 +92,6 @@ int main(int argc, char** argv) {
         }
         if (number != cue.number) return;
         if (cue.holdIn.empty()) Crash();
-        Hold(cue.holdIn);
+        if (!FailByItself(cue.holdIn, kProgramSocket)) Hold(cue.holdIn);
     });
 }

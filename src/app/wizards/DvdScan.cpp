@@ -1,6 +1,6 @@
 #include "app/wizards/DvdScan.h"
 
-#include "app/shared/MessageBoxes.h"
+#include "app/wizards/DvdListingWords.h"
 #include "engine/DvdInfo.h"
 
 namespace {
@@ -20,7 +20,7 @@ TDvdScan::TDvdScan(const String& path, TAnswer answer, TDvdNavigationOpener open
             try {
                 scanned->info = std::make_unique<TDvdInfo>(path, open, stop);
             } catch (const std::exception& error) {
-                scanned->failure = ErrorText(error);
+                scanned->failure = DvdOpenFailureWords(error);
             }
         },
         [scanned, answer = std::move(answer)] { answer(std::move(scanned->info), scanned->failure); });

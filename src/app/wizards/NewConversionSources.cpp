@@ -166,7 +166,7 @@ bool TFormNewConversion::TakenAsDisc(const String& path) {
                 try {
                     opened->disc = DvdVideoAt(path);
                 } catch (const std::exception& error) {
-                    opened->failure = ErrorText(error);
+                    opened->failure = DvdOpenFailureWords(error);
                 }
             },
             [this, opened] {

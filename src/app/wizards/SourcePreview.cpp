@@ -5,7 +5,9 @@
 
 #include "app/shared/FormLabels.h"
 #include "app/shared/MessageBoxes.h"
+#include "app/wizards/DvdListingWords.h"
 #include "engine/AVUtils.h"
+#include "engine/DvdStream.h"
 #include "engine/InputFaults.h"
 #include "platform/rtl/Conversions.h"
 #include "platform/rtl/DateTime.h"
@@ -299,8 +301,12 @@ bool TFramePreview::OpenGraph(TPreparedSource source) {
 
 String TFramePreview::OpenFailureWords(const String& source) const {
     // A stream stands for what the user chose (a disc's title): its name, never its URL.
-    if (const String name = InputNameOf(source); name != source)
-        return Format(u"无法预览%s：%s", {name, plyPlayer->OpenError()});
+    if (const String name = InputNameOf(source); name != source) {
+        const auto* title = dynamic_cast<const TDvdStream*>(StreamFromURL(source).get());
+        const bool readerFailed = title && title->OpenReaderFailure();
+        return Format(u"无法预览%s：%s",
+                      {name, readerFailed ? DvdReaderFaultWords(*title->OpenReaderFailure()) : plyPlayer->OpenError()});
+    }
     return Format(u"can not open the file %s! %s", {source, plyPlayer->OpenError()});
 }
 
