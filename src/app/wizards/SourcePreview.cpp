@@ -6,6 +6,7 @@
 #include "app/shared/FormLabels.h"
 #include "app/shared/MessageBoxes.h"
 #include "app/wizards/DvdListingWords.h"
+#include "app/wizards/StoppableTitleStream.h"
 #include "engine/AVUtils.h"
 #include "engine/DvdStream.h"
 #include "engine/InputFaults.h"
@@ -302,7 +303,9 @@ bool TFramePreview::OpenGraph(TPreparedSource source) {
 String TFramePreview::OpenFailureWords(const String& source) const {
     // A stream stands for what the user chose (a disc's title): its name, never its URL.
     if (const String name = InputNameOf(source); name != source) {
-        const auto* title = dynamic_cast<const TDvdStream*>(StreamFromURL(source).get());
+        const std::shared_ptr<TStream> stream = StreamFromURL(source);
+        const auto* title = dynamic_cast<const TDvdStream*>(stream.get());
+        if (const auto* stoppable = dynamic_cast<const TStoppableTitleStream*>(stream.get())) title = &stoppable->Title();
         const bool readerFailed = title && title->OpenReaderFailure();
         return Format(u"无法预览%s：%s",
                       {name, readerFailed ? DvdReaderFaultWords(*title->OpenReaderFailure()) : plyPlayer->OpenError()});

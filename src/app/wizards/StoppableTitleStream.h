@@ -18,6 +18,7 @@ public:
     void Stop() noexcept { stopped_ = true; }
     // The title's Open.
     void Open() { title_->Open(); }
+    const TDvdStream& Title() const noexcept { return *title_; }
 
     int64_t Read(void* buffer, int64_t count) override;
     int64_t Write(const void*, int64_t) override { return 0; }
