@@ -7,6 +7,7 @@
 // Chinese name inside. The exit code tells whether every probe held.
 //   treetooltip-demo <output.png>   (run under Xvfb by the xvfb-labelled test)
 
+#include <chrono>
 #include <cstdio>
 
 #include <QImage>
@@ -39,10 +40,15 @@ constexpr int kNameColumnWidth = 110;
 
 QString outputPath;
 
-bool ProbeTooltip(TViewStringTree* tree, PViewNode node) {
+THintWindow* ShownTreeHint() {
     THintWindow* window = Application().Hints().HintWindow();
-    bool ok = Check(window && dynamic_cast<TViewTreeHintWindow*>(window) && IsWindowVisible(window->Handle()),
-                    "the tree's hint window shows");
+    return window && dynamic_cast<TViewTreeHintWindow*>(window) && IsWindowVisible(window->Handle()) ? window
+                                                                                                     : nullptr;
+}
+
+bool ProbeTooltip(TViewStringTree* tree, PViewNode node) {
+    THintWindow* window = ShownTreeHint();
+    bool ok = Check(window, "the tree's hint window shows");
     if (!ok) return false;
     RECT bounds{};
     GetWindowRect(window->Handle(), &bounds);
@@ -66,6 +72,13 @@ bool ProbeTooltip(TViewStringTree* tree, PViewNode node) {
     ok = Check(ink > 40, "the Chinese name leaves ink inside the tooltip") && ok;
     ok = Check(inkAtTheEnd == 0, "the whole name fits the tooltip (drawn in the cell's font)") && ok;
     return ok;
+}
+
+// Puts the pointer over a cell's text, Right pixels in from its left.
+void PointAt(TViewStringTree* tree, PViewNode node, TColumnIndex column, int right) {
+    const TRect text = tree->DisplayRect(node, column, true, true, true);
+    const TPoint over = tree->ClientToScreen(TPoint{text.Left + right, (text.Top + text.Bottom) / 2});
+    SetCursorPos(over.X, over.Y);
 }
 
 } // namespace
@@ -103,13 +116,32 @@ int main(int argc, char** argv) {
     int exitCode = 1;
     TTimer rest(nullptr);
     TTimer grab(nullptr);
+    // The pointer rests over the cut-off name until the probes hold. On a loaded
+    // machine the tooltip may come and go before they do (painted or probed
+    // late), and the tree shows it no more over the same text; so while none
+    // shows, the pointer now and then visits a cell that needs no tooltip,
+    // which makes the tree start afresh, and comes back.
+    bool overName = true;
+    auto aimedAt = std::chrono::steady_clock::now();
+    const auto aim = [&](bool name) {
+        if (name)
+            PointAt(tree, rows[0], 0, 30);
+        else
+            PointAt(tree, rows[2], 2, 2);
+        overName = name;
+        aimedAt = std::chrono::steady_clock::now();
+    };
     rest.SetInterval(600);
     rest.SetOnTimer([&](TObject*) {
         rest.SetEnabled(false);
-        const TRect text = tree->DisplayRect(rows[0], 0, true, true, true);
-        const TPoint over = tree->ClientToScreen(TPoint{text.Left + 30, (text.Top + text.Bottom) / 2});
-        SetCursorPos(over.X, over.Y);
-        WhenProbesHold(grab, [&] { return ProbeTooltip(tree, rows[0]); }, [&] {
+        aim(true);
+        const auto probes = [&] {
+            if (ProbeTooltip(tree, rows[0])) return true;
+            const auto stay = overName ? std::chrono::seconds(3) : std::chrono::seconds(1);
+            if (!ShownTreeHint() && std::chrono::steady_clock::now() - aimedAt > stay) aim(!overName);
+            return false;
+        };
+        WhenProbesHold(grab, probes, [&] {
             exitCode = SaveScreen(outputPath) && ProbeTooltip(tree, rows[0]) ? 0 : 1;
             Application().Terminate();
         });

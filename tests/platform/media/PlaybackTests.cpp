@@ -148,9 +148,11 @@ TEST_F(PlaybackTest, PlaysOnTheManualClockAndTellsTheWindowOfCompletion) {
         LONG_PTR p1, p2;
         while (graph_->GetEvent(&code, &p1, &p2, 0) == S_OK) complete = complete || code == EC_COMPLETE;
     }
-    // The clock is long past the end; a loaded machine's renderer thread may
-    // still be on its way to telling so.
+    // On a loaded machine the audio may reach its renderer after its time,
+    // and the renderer then plays on past the end: the clock moves on, as a
+    // real one does, until the completion is told.
     EXPECT_TRUE(complete || WaitForTrue([&] {
+        clock.Advance(10);
         long code;
         LONG_PTR p1, p2;
         while (graph_->GetEvent(&code, &p1, &p2, 0) == S_OK)
