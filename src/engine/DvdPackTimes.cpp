@@ -16,14 +16,6 @@ bool StartCode(const uint8_t* p) { return p[0] == 0 && p[1] == 0 && p[2] == 1; }
 // Packets of video, sound and private stream 1, whose headers may hold times.
 bool Elementary(uint8_t id) { return id == 0xBD || (id >= 0xC0 && id <= 0xEF); }
 
-// Writes Time into the five bytes at Field, keeping its prefix and marker bits.
-void SetPacketTime(uint8_t* field, int64_t time) {
-    field[0] = uint8_t((field[0] & 0xF1) | ((time >> 29) & 0x0E));
-    field[1] = uint8_t(time >> 22);
-    field[2] = uint8_t((field[2] & 0x01) | ((time >> 14) & 0xFE));
-    field[3] = uint8_t(time >> 7);
-    field[4] = uint8_t((field[4] & 0x01) | ((time << 1) & 0xFE));
-}
 
 // The system clock's base in the six bytes at Field of an MPEG-2 pack header.
 int64_t ClockBase(const uint8_t* field) {
@@ -53,6 +45,14 @@ std::optional<TDvdUnitTimes> DvdUnitTimes(const uint8_t* block) {
                          BigEndian32(block + 0x407 + 0x2C)};
 }
 
+void SetDvdPacketTime(uint8_t* field, int64_t time) {
+    field[0] = uint8_t((field[0] & 0xF1) | ((time >> 29) & 0x0E));
+    field[1] = uint8_t(time >> 22);
+    field[2] = uint8_t((field[2] & 0x01) | ((time >> 14) & 0xFE));
+    field[3] = uint8_t(time >> 7);
+    field[4] = uint8_t((field[4] & 0x01) | ((time << 1) & 0xFE));
+}
+
 int64_t DvdPacketTime(const uint8_t* field) {
     return (int64_t(field[0] & 0x0E) << 29) | (int64_t(field[1]) << 22) | (int64_t(field[2] & 0xFE) << 14) |
            (int64_t(field[3]) << 7) | (field[4] >> 1);
@@ -70,7 +70,7 @@ void ShiftDvdPackTimes(uint8_t* pack, int64_t shift) {
         const int times = (packet[7] >> 6) == 3 ? 2 : (packet[7] >> 6) == 2 ? 1 : 0;
         if (Elementary(packet[3]) && (packet[6] & 0xC0) == 0x80 && packet[8] >= 5 * times && 9 + packet[8] <= size)
             for (uint8_t* field = packet + 9; field < packet + 9 + 5 * times; field += 5)
-                SetPacketTime(field, (DvdPacketTime(field) + shift) & kTimeMask);
+                SetDvdPacketTime(field, (DvdPacketTime(field) + shift) & kTimeMask);
         at += size;
     }
 }

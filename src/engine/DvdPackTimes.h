@@ -19,6 +19,8 @@ std::optional<TDvdUnitTimes> DvdUnitTimes(const uint8_t* block);
 
 // The time of the five bytes at Field of a packet header.
 int64_t DvdPacketTime(const uint8_t* field);
+// Writes Time there, keeping the field's prefix and marker bits.
+void SetDvdPacketTime(uint8_t* field, int64_t time);
 
 // Adds Shift to the system clock of the 2048-byte MPEG-2 pack at Pack and to
 // the presentation and decoding times of its packets, modulo 2^33. A pack

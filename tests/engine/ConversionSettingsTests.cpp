@@ -25,7 +25,7 @@ TEST(ConversionSettings, PublishedDeclarations) {
     EXPECT_EQ(GetPropInfo(TConversionSettings::StaticClass(), "Duration")->PropType()->FloatType, ftDouble);
     const std::pair<const TTypeInfo*, const char*> enums[] = {
         {TypeInfo<TAVTaskStatus>(), "stRunning,stPaused,stError,stFinished,stWaiting,stStopped"},
-        {TypeInfo<TAVLastRun>(), "lrNone,lrRunning,lrStopped,lrCommitted"},
+        {TypeInfo<TAVLastRun>(), "lrNone,lrRunning,lrStopped,lrCommitted,lrWaiting"},
         {TypeInfo<TAVSourceType>(), "stFile,stDvd"}};
     for (const auto& [type, names] : enums) {
         String joined;

@@ -9,6 +9,7 @@
 #include "TestDvd.h"
 #include "TestDvdFaults.h"
 #include "TestMedia.h"
+#include "engine/DvdPackTimes.h"
 #include "engine/DvdStream.h"
 #include "engine/InputFaults.h"
 #include "engine/StreamProtocol.h"
@@ -98,19 +99,6 @@ int64_t BreakOffTitleOne(const String& disc) {
     return unitEnd;
 }
 
-// The 33-bit time in the five bytes at Field of a packet header, read and
-// written keeping the field's prefix and marker bits.
-int64_t PacketTime(const uint8_t* field) {
-    return (int64_t(field[0] & 0x0E) << 29) | (int64_t(field[1]) << 22) | (int64_t(field[2] & 0xFE) << 14) |
-           (int64_t(field[3]) << 7) | (field[4] >> 1);
-}
-void SetPacketTime(uint8_t* field, int64_t time) {
-    field[0] = uint8_t((field[0] & 0xF1) | ((time >> 29) & 0x0E));
-    field[1] = uint8_t(time >> 22);
-    field[2] = uint8_t((field[2] & 0x01) | ((time >> 14) & 0xFE));
-    field[3] = uint8_t(time >> 7);
-    field[4] = uint8_t((field[4] & 0x01) | ((time << 1) & 0xFE));
-}
 
 // A damaged picture time converts at its place: the output is as long as its
 // source, its other pictures not held over the jump. Title 1's first video
@@ -129,8 +117,8 @@ TEST(DamagedSource, APictureStampedLateConvertsAtItsPlace) {
             // A video packet's times follow its header's flags (at 21): presentation at 23, decoding at 28.
             const bool video = block[14] == 0 && block[15] == 0 && block[16] == 1 && block[17] == 0xE0;
             if (!video || (block[21] & 0xC0) != 0xC0 || ++stamped != 2 * kTestDvdRate / 3) return;
-            SetPacketTime(block + 23, PacketTime(block + 23) + c.presentationLate);
-            SetPacketTime(block + 28, PacketTime(block + 28) + c.decodingLate);
+            SetDvdPacketTime(block + 23, DvdPacketTime(block + 23) + c.presentationLate);
+            SetDvdPacketTime(block + 28, DvdPacketTime(block + 28) + c.decodingLate);
         });
         const auto title = std::make_shared<TDvdStream>(disc, 1, 1, 1, 3);
         const int id = RegisterStream(title);

@@ -25,6 +25,7 @@ struct TBlocklessMachine {
 
     TFakeDvdAnswer operator()(int, TDvdMessageReader& request) {
         TFakeDvdAnswer answer;
+        answer.message.Put(TDvdAnswerKind::Answer);
         switch (request.Get<TDvdReaderCall>()) {
         case TDvdReaderCall::OpenMachine:
             PutDvdValues(answer.message, TDvdCall<TDvdReaderCall::OpenMachine>::TAnswer{
