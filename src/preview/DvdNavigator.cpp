@@ -9,20 +9,7 @@
 namespace {
 // The longest the thread sleeps between looks at a running still or a paused graph.
 constexpr auto kDvdLongestSleep = std::chrono::milliseconds(100);
-// The longest the thread steps on without a sleep before it lets a waiting command in.
-constexpr auto kDvdLongestHold = std::chrono::milliseconds(50);
 } // namespace
-
-template <class F>
-void TDvdNavigator::Locked(F work) {
-    ++lockWaiters_;
-    {
-        std::lock_guard lock(lock_);
-        --lockWaiters_;
-        work();
-    }
-    wake_.notify_all();
-}
 
 TDvdNavigator::TDvdNavigator() : TImplements(u"DVD Navigator", nullptr, CLSID_DvdNavigator) {
     // The renderers scale the disc's pictures to their windows.
@@ -31,7 +18,11 @@ TDvdNavigator::TDvdNavigator() : TImplements(u"DVD Navigator", nullptr, CLSID_Dv
 
 TDvdNavigator::~TDvdNavigator() {
     if (thread_.joinable()) {
-        Locked([this] { terminated_ = true; });
+        {
+            std::lock_guard lock(lock_);
+            terminated_ = true;
+        }
+        wake_.notify_all();
         thread_.join();
     }
     watcher_.reset();
@@ -66,21 +57,10 @@ bool TDvdNavigator::Open(const String& path) {
 
 void TDvdNavigator::ThreadLoop() {
     std::unique_lock lock(lock_);
-    // Since the thread last let the lock go.
-    auto held = std::chrono::steady_clock::now();
-    const auto sleep = [&](std::chrono::milliseconds most) {
-        wake_.wait_for(lock, most);
-        held = std::chrono::steady_clock::now();
-    };
     while (!terminated_) {
-        if (lockWaiters_ > 0 && std::chrono::steady_clock::now() - held >= kDvdLongestHold) {
-            wake_.wait(lock, [this] { return lockWaiters_ == 0 || terminated_; });
-            held = std::chrono::steady_clock::now();
-            continue;
-        }
         if (discEjected_.exchange(false)) playback_->DiscEjected();
         if (IsStopped() || playback_->QueuesFull()) {
-            sleep(kDvdLongestSleep);
+            wake_.wait_for(lock, kDvdLongestSleep);
             continue;
         }
         std::optional<std::chrono::milliseconds> wait;
@@ -90,14 +70,17 @@ void TDvdNavigator::ThreadLoop() {
             // Nothing the disc holds may end the program: the playback ends with an error.
             playback_->Abort();
         }
-        if (!wait) sleep(kDvdLongestSleep);
-        else if (wait->count() > 0) sleep(std::min(*wait, std::chrono::milliseconds(kDvdLongestSleep)));
+        if (!wait) wake_.wait_for(lock, kDvdLongestSleep);
+        else if (wait->count() > 0) wake_.wait_for(lock, std::min(*wait, std::chrono::milliseconds(kDvdLongestSleep)));
     }
 }
 
 HRESULT TDvdNavigator::Stop() {
     const HRESULT hr = TBCSource::Stop();
-    if (playback_) Locked([this] { playback_->RestartTimeLine(); });
+    if (playback_) {
+        std::lock_guard lock(lock_);
+        playback_->RestartTimeLine();
+    }
     return hr;
 }
 
@@ -118,10 +101,12 @@ template <class F>
 HRESULT TDvdNavigator::Command(F command) {
     if (!playback_) return VFW_E_DVD_RENDERFAIL;
     HRESULT hr;
-    Locked([&] {
+    {
+        std::lock_guard lock(lock_);
         TAVLibUse use;
         hr = command(*playback_);
-    });
+    }
+    wake_.notify_all();
     return hr;
 }
 

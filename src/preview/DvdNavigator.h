@@ -13,11 +13,8 @@
 // taken out ends the playback, without reading on.
 //
 // Locks: the navigation lock guards the virtual machine and the state below;
-// the thread holds it while it steps (a block or an event a step) and lets it
-// go as it sleeps, and to a command that waits for it between two steps
-// once it has held it a while: commands from the GUI thread get in also
-// while the machine steps on without giving a block. A pin's queue has a
-// lock of its own, taken inside.
+// the thread holds it for one block at a time, commands from the GUI thread
+// take it between blocks. A pin's queue has a lock of its own, taken inside.
 
 #include <atomic>
 #include <condition_variable>
@@ -96,9 +93,6 @@ private:
     // Runs Command on the playback under the navigation lock and wakes the thread.
     template <class F>
     HRESULT Command(F command);
-    // Runs Work under the navigation lock, taken ahead of the thread's next step.
-    template <class F>
-    void Locked(F work);
     // The watcher's news of the disc: posted, and an ejection wakes the thread to end the playback.
     void DiscChanged(long code);
 
@@ -111,8 +105,6 @@ private:
     std::unique_ptr<TDiscWatcher> watcher_;
     std::atomic<bool> discEjected_{false};
     std::mutex lock_;
-    // Calls waiting for the navigation lock (Locked).
-    std::atomic<int> lockWaiters_{0};
     std::condition_variable wake_;
     std::atomic<bool> terminated_{false};
     std::thread thread_;
