@@ -406,7 +406,8 @@ TEST_F(DriverTest, AfterABatchTheProgramGivesBackWhatItTook) {
 
 // A batch of a few hundred files chosen at once in the file dialog: each
 // gets a task with a file of its own, listed and stored (a copy started after
-// the program was killed lists every one), and the window answers meanwhile.
+// the program was killed lists every one, waiting again), and the window
+// answers meanwhile.
 // The slots are held, so that every task waits.
 TEST_F(DriverTest, ABatchOfThreeHundredFilesIsListedAndStoredWhole) {
     constexpr size_t kFiles = 300;
@@ -444,7 +445,11 @@ TEST_F(DriverTest, ABatchOfThreeHundredFilesIsListedAndStoredWhole) {
     for (const TDriverRecord& record : again.Run({"show", "root"}))
         if (record[0] == "row") rows.insert(record[1]);
     EXPECT_EQ(rows, names);
-    EXPECT_EQ(again.Quit(), 0);
+    // None had begun: each waits again for the slots still held.
+    ASSERT_TRUE(again.WaitForSample([](const TDriverSample& s) { return s.Count("waiting") == int(kFiles); }))
+        << again.Said();
+    again.Program().Signal(SIGKILL);
+    again.Program().WaitForEnd();
 }
 
 // Sources of one name in one batch: each task writes a file of its own (the
