@@ -16,6 +16,8 @@
 #include "app/program/AppConfiguration.h"
 #include "app/program/DataModule.h"
 #include "app/wizards/NewConversionForm.h"
+#include "controls/XcFilenameEdit.h"
+#include "controls/XcWizardPage.h"
 #include "engine/AVProfile.h"
 #include "engine/TestMedia.h"
 #include "platform/rtl/Clock.h"
@@ -84,6 +86,15 @@ protected:
         ASSERT_GE(profileItem, 0) << description.ToUtf8();
         profiles->SetItemIndex(profileItem);
         profiles->OnChange(profiles);
+    }
+    // Types Output as 保存路径 and presses the finish button, the boxes shown
+    // before cleared; whether the wizard stays up.
+    bool FinishWithOutput(TFormNewConversion& wizard, const String& output) {
+        boxes_.Boxes.clear();
+        wizard.edtSavePath->SetFileName(output);
+        bool stop = false;
+        wizard.pgSettings->OnFinishButtonClick(nullptr, stop);
+        return stop;
     }
     // Runs posted calls until the disc named as a file has opened, the DVD page
     // has listed the chosen disc's titles and the preview has opened the chosen one.

@@ -177,11 +177,7 @@ TEST_F(NewConversionTest, AnOutputOutsideAnOutputFolderIsRefusedAtFinish) {
     wizard.edtSource->SetFileName(Clip("typed.avi"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        boxes_.Boxes.clear();
-        wizard.edtSavePath->SetFileName(c.output);
-        bool stop = false;
-        wizard.pgSettings->OnFinishButtonClick(nullptr, stop);
-        EXPECT_TRUE(stop);
+        EXPECT_TRUE(FinishWithOutput(wizard, c.output));
         ASSERT_EQ(boxes_.Boxes.size(), 1u);
         EXPECT_EQ(boxes_.Boxes[0].Text, u"输出路径“" + c.folder + u"”不能使用：" + c.cause + u"。");
     }
@@ -212,11 +208,7 @@ TEST_F(NewConversionTest, AFolderGivenAsTheOutputGetsTheSourcesNameInIt) {
     wizard.edtSource->SetFileName(Clip("typed.avi"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        boxes_.Boxes.clear();
-        wizard.edtSavePath->SetFileName(c.given);
-        bool stop = false;
-        wizard.pgSettings->OnFinishButtonClick(nullptr, stop);
-        EXPECT_EQ(stop, !c.accepted);
+        EXPECT_EQ(FinishWithOutput(wizard, c.given), !c.accepted);
         EXPECT_EQ(boxes_.Boxes.size(), c.accepted ? 0u : 1u);
         EXPECT_EQ(wizard.edtSavePath->FileName(), c.output);
     }
@@ -278,11 +270,7 @@ TEST_F(NewConversionTest, TheProposedOutputIsTheFirstFreeNameWithTheProfilesWhol
 
     // A taken name typed is refused at the finish.
     for (const String& taken : {folder + u"/clip.mp4", folder + u"/clip_2.mp4"}) {
-        boxes_.Boxes.clear();
-        wizard.edtSavePath->SetFileName(taken);
-        bool stop = false;
-        wizard.pgSettings->OnFinishButtonClick(nullptr, stop);
-        EXPECT_TRUE(stop);
+        EXPECT_TRUE(FinishWithOutput(wizard, taken));
         ASSERT_EQ(boxes_.Boxes.size(), 1u);
         EXPECT_EQ(boxes_.Boxes[0].Text, Format(taken.ends_with(u"_2.mp4") ? "输出文件属于另一个任务：%s"
                                                                           : "输出文件已存在：%s",

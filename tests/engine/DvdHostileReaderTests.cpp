@@ -206,6 +206,16 @@ TEST(DvdHostileReader, BlocksWithoutEndStopAtTheTitlesKnownSize) {
     EXPECT_EQ(stream.ReadFault(), String());
 }
 
+// Reads title 1 of Disc as far as it goes, which is Blocks blocks (none: its
+// opening fails); the reading's fault.
+String FaultOfReadingTo(THostileDisc& disc, int64_t blocks) {
+    const TFakeDvdReaders readers(std::ref(disc));
+    TDvdStream stream(u"hostile", 1, 1, 1, 1);
+    if (blocks == 0) EXPECT_EQ(stream.Size(), -1);
+    else EXPECT_EQ(ReadUpTo(stream, stream.Size()), blocks * kDvdBlockSize);
+    return stream.ReadFault();
+}
+
 // Blocks of 0 bytes bring the reading no further: it ends there, saying the
 // reader sent a malformed answer, where they come at the opening or later.
 TEST(DvdHostileReader, BlocksOfNoBytesEndTheReading) {
@@ -214,14 +224,7 @@ TEST(DvdHostileReader, BlocksOfNoBytesEndTheReading) {
     for (const int64_t from : {0, 3}) {
         SCOPED_TRACE(from);
         THostileDisc disc{.emptyFrom = from};
-        const TFakeDvdReaders readers(std::ref(disc));
-        TDvdStream stream(u"hostile", 1, 1, 1, 1);
-        if (from == 0) {
-            EXPECT_EQ(stream.Size(), -1);
-        } else {
-            EXPECT_EQ(ReadUpTo(stream, stream.Size()), from * kDvdBlockSize);
-        }
-        EXPECT_EQ(stream.ReadFault(), words);
+        EXPECT_EQ(FaultOfReadingTo(disc, from), words);
     }
 }
 
@@ -232,17 +235,8 @@ TEST(DvdHostileReader, ReadErrorsThatDoNotMoveOnEndTheReadingAsDamageThere) {
     for (const int64_t from : {0, 3}) {
         SCOPED_TRACE(from);
         THostileDisc disc{.erringFrom = from};
-        {
-            const TFakeDvdReaders readers(std::ref(disc));
-            TDvdStream stream(u"hostile", 1, 1, 1, 1);
-            if (from == 0) {
-                EXPECT_EQ(stream.Size(), -1);
-            } else {
-                EXPECT_EQ(ReadUpTo(stream, stream.Size()), from * kDvdBlockSize);
-            }
-            EXPECT_EQ(stream.ReadFault().ToUtf8(),
-                      DvdReadFaultMessage(u"hostile", {{1, from, TDvdFault::Damaged}}).ToUtf8());
-        }
+        EXPECT_EQ(FaultOfReadingTo(disc, from).ToUtf8(),
+                  DvdReadFaultMessage(u"hostile", {{1, from, TDvdFault::Damaged}}).ToUtf8());
         EXPECT_LE(disc.errors, 4);
     }
 }
