@@ -11,6 +11,17 @@ namespace {
 constexpr auto kDvdLongestSleep = std::chrono::milliseconds(100);
 } // namespace
 
+template <class F>
+void TDvdNavigator::Locked(F work) {
+    ++lockWaiters_;
+    {
+        std::lock_guard lock(lock_);
+        --lockWaiters_;
+        work();
+    }
+    wake_.notify_all();
+}
+
 TDvdNavigator::TDvdNavigator() : TImplements(u"DVD Navigator", nullptr, CLSID_DvdNavigator) {
     // The renderers scale the disc's pictures to their windows.
     InstallFFPictureScalers();
@@ -18,11 +29,7 @@ TDvdNavigator::TDvdNavigator() : TImplements(u"DVD Navigator", nullptr, CLSID_Dv
 
 TDvdNavigator::~TDvdNavigator() {
     if (thread_.joinable()) {
-        {
-            std::lock_guard lock(lock_);
-            terminated_ = true;
-        }
-        wake_.notify_all();
+        Locked([this] { terminated_ = true; });
         thread_.join();
     }
     watcher_.reset();
@@ -58,6 +65,12 @@ bool TDvdNavigator::Open(const String& path) {
 void TDvdNavigator::ThreadLoop() {
     std::unique_lock lock(lock_);
     while (!terminated_) {
+        // A call waiting for the lock goes ahead of the next step: a machine
+        // that steps on without giving a block keeps nobody waiting.
+        if (lockWaiters_ > 0) {
+            wake_.wait(lock, [this] { return lockWaiters_ == 0 || terminated_; });
+            continue;
+        }
         if (discEjected_.exchange(false)) playback_->DiscEjected();
         if (IsStopped() || playback_->QueuesFull()) {
             wake_.wait_for(lock, kDvdLongestSleep);
@@ -77,10 +90,7 @@ void TDvdNavigator::ThreadLoop() {
 
 HRESULT TDvdNavigator::Stop() {
     const HRESULT hr = TBCSource::Stop();
-    if (playback_) {
-        std::lock_guard lock(lock_);
-        playback_->RestartTimeLine();
-    }
+    if (playback_) Locked([this] { playback_->RestartTimeLine(); });
     return hr;
 }
 
@@ -101,12 +111,10 @@ template <class F>
 HRESULT TDvdNavigator::Command(F command) {
     if (!playback_) return VFW_E_DVD_RENDERFAIL;
     HRESULT hr;
-    {
-        std::lock_guard lock(lock_);
+    Locked([&] {
         TAVLibUse use;
         hr = command(*playback_);
-    }
-    wake_.notify_all();
+    });
     return hr;
 }
 

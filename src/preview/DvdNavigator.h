@@ -12,9 +12,12 @@
 // A disc played from a drive has its drive watched (DiscWatcher): the disc
 // taken out ends the playback, without reading on.
 //
-// Locks: the navigation lock guards the virtual machine and the state below;
-// the thread holds it for one block at a time, commands from the GUI thread
-// take it between blocks. A pin's queue has a lock of its own, taken inside.
+// Locks: the navigation lock guards the virtual machine and the state below.
+// The thread holds it while it steps (a block or an event a step) and lets it
+// go as it sleeps, and before its next step to a command waiting for it:
+// commands from the GUI thread get in between two steps, also while the
+// machine steps on without giving a block, and never inside one. A pin's
+// queue has a lock of its own, taken inside.
 
 #include <atomic>
 #include <condition_variable>
@@ -89,10 +92,12 @@ public:
 
 private:
     void ThreadLoop();
-    // Under the navigation lock: a command changed what plays; wakes the thread.
     // Runs Command on the playback under the navigation lock and wakes the thread.
     template <class F>
     HRESULT Command(F command);
+    // Runs Work under the navigation lock, taken ahead of the thread's next step, and wakes the thread.
+    template <class F>
+    void Locked(F work);
     // The watcher's news of the disc: posted, and an ejection wakes the thread to end the playback.
     void DiscChanged(long code);
 
@@ -105,6 +110,8 @@ private:
     std::unique_ptr<TDiscWatcher> watcher_;
     std::atomic<bool> discEjected_{false};
     std::mutex lock_;
+    // Calls waiting for the navigation lock (Locked).
+    std::atomic<int> lockWaiters_{0};
     std::condition_variable wake_;
     std::atomic<bool> terminated_{false};
     std::thread thread_;

@@ -395,7 +395,14 @@ TEST_F(DvdPlaybackTest, TheStreamsAndTheirLanguagesAreListedAndTheAudioAndAngleC
     EXPECT_EQ(control_->SelectAudioStream(1), S_OK);
     EXPECT_EQ(control_->SelectAudioStream(2), E_INVALIDARG);
     ASSERT_TRUE(HearUntil("audio 1 Chinese")) << HeardText();
-    EXPECT_TRUE(WaitUntil([&] { return sound_->Records().size() > soundBefore + 5; })) << "the other stream sounds";
+    // Choosing the stream drops the sound queued of the other: a start of the
+    // graph that still waits for its renderers then waits for the chosen
+    // stream's first sound, and completes as this thread looks at the graph's
+    // events. Title 2, which follows, plays its first stream: the sound counted comes before it.
+    const auto chosenSounds = [&] { return sound_->Records().size() > soundBefore + 5; };
+    EXPECT_TRUE(PumpUntil([&] { return chosenSounds() || std::ranges::find(heard_, "title 2") != heard_.end(); }) &&
+                chosenSounds())
+        << "the other stream sounds";
     EXPECT_EQ(info_->GetCurrentAudio(&available, &current), S_OK);
     EXPECT_EQ(current, 1u);
 
