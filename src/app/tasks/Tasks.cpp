@@ -69,7 +69,8 @@ String SourceText(const TConversionSettings& settings) {
 
 // The converter's message with FFmpeg's last error line, unless the message holds it already.
 String FailureCause(const String& message, const String& lastErrorLine) {
-    return lastErrorLine.IsEmpty() || Pos(lastErrorLine, message) > 0 ? message : message + u": " + lastErrorLine;
+    const String line = Trim(lastErrorLine);
+    return line.IsEmpty() || Pos(line, message) > 0 ? message : message + u": " + line;
 }
 
 void SetWrittenOutput(TConversionSettings& settings, const String& name, const TOutputStamp& stamp) {
