@@ -24,16 +24,63 @@ std::vector<std::unique_ptr<T>> ObjectsOf(const std::vector<Item>& items) {
     return objects;
 }
 
-// Whether the started title of Length blocks reads at a few blocks spread
-// over it, without reading it whole: an image cut short reads at the start of
-// a title, not at its end; an encrypted title's first block is its clear
-// navigation pack, and a copy may be scrambled in part only.
-bool ReadsAtSpreadBlocks(IDvdNavigation& navigation, int64_t length) {
-    if (length <= 0) return true;
-    const int64_t firstContent = std::min<int64_t>(1, length - 1);
-    for (const int64_t block : {firstContent, length / 2, length - 1})
-        if (!navigation.Seek(block)) return false;
-    return true;
+// Blocks read at most to come from where a seek landed to the block that did
+// not seek: a seek lands at the start of its unit of blocks, less than a
+// second of the title before the block asked for.
+constexpr int kMostBlocksToTheFault = 4096;
+
+// With block Read of the started title read (or its start) and Unread not,
+// the fault of the first block after Read that does not read: the stretch
+// between them halved while a seek tells, then read up to Unread. A stretch
+// cut off or worn unreadable is named where a reading from the title's
+// start meets it.
+std::optional<TUnreadableDvdTitle> FirstUnreadable(IDvdNavigation& navigation, int64_t read, int64_t unread,
+                                                   std::optional<TUnreadableDvdTitle> fault) {
+    while (unread - read > 1) {
+        const int64_t middle = read + (unread - read) / 2;
+        if (navigation.Seek(middle)) {
+            read = middle;
+            continue;
+        }
+        const std::optional<TUnreadableDvdTitle> there = navigation.Fault();
+        if (!there || there->fault != TDvdFault::Unreadable) return fault;
+        unread = middle;
+        fault = there;
+    }
+    if (!navigation.Seek(read)) return fault;
+    uint8_t block[kDvdBlockSize];
+    int64_t position = read, length = 0;
+    for (int blocks = 0; blocks < kMostBlocksToTheFault && position < unread; ++blocks) {
+        int size = 0, result;
+        while ((result = navigation.Read(block, size)) == 0) {
+        }
+        if (result < 0) {
+            const std::optional<TUnreadableDvdTitle> there = navigation.Fault();
+            return there && there->fault == TDvdFault::Unreadable ? there : fault;
+        }
+        navigation.GetPosition(position, length);
+    }
+    return fault;
+}
+
+// The fault of the started title of Length blocks where it does not read at
+// a few blocks spread over it, without reading it whole: an image cut short
+// reads at the start of a title, not at its end; an encrypted title's first
+// block is its clear navigation pack, and a copy may be scrambled in part
+// only. Nothing when they read, or when the navigation tells no fault.
+std::optional<TUnreadableDvdTitle> SpreadBlocksFault(IDvdNavigation& navigation, int64_t length) {
+    if (length <= 0) return std::nullopt;
+    int64_t read = 0;
+    for (const int64_t block : {std::min<int64_t>(1, length - 1), length / 2, length - 1}) {
+        if (navigation.Seek(block)) {
+            read = block;
+            continue;
+        }
+        const std::optional<TUnreadableDvdTitle> fault = navigation.Fault();
+        if (!fault || fault->fault != TDvdFault::Unreadable) return fault;
+        return FirstUnreadable(navigation, read, block, fault);
+    }
+    return std::nullopt;
 }
 
 // Gives Record the length of Played, when it tells one.
@@ -76,13 +123,13 @@ TDvdInfo::TDvdInfo(const String& path, const TDvdNavigationOpener& open, std::st
     const std::unique_ptr<IDvdNavigation> navigation = open(path);
     if (!navigation) throw Exception("Can not open DVD");
     // The kind of fault noted, if any.
-    const auto noteUnreadable = [&](int title) -> std::optional<TDvdFault> {
-        std::optional<TUnreadableDvdTitle> fault = navigation->Fault();
+    const auto note = [&](std::optional<TUnreadableDvdTitle> fault, int title) -> std::optional<TDvdFault> {
         if (!fault) return std::nullopt;
         fault->title = title;
         unreadable_.push_back(*fault);
         return fault->fault;
     };
+    const auto noteUnreadable = [&](int title) { return note(navigation->Fault(), title); };
     const int count = std::min(navigation->TitleCount(), kMostDvdTitles);
     for (int title = 1; title <= count && !stop.stop_requested(); ++title) {
         std::optional<TDvdTitleRecord> record = navigation->ScanTitle(title);
@@ -96,7 +143,7 @@ TDvdInfo::TDvdInfo(const String& path, const TDvdNavigationOpener& open, std::st
         SetPlayedLength(*record, played);
         int64_t position = 0, length = 0;
         navigation->GetPosition(position, length);
-        const bool encrypted = !ReadsAtSpreadBlocks(*navigation, length) && noteUnreadable(title) == TDvdFault::Encrypted;
+        const bool encrypted = note(SpreadBlocksFault(*navigation, length), title) == TDvdFault::Encrypted;
         navigation->Stop();
         if (!encrypted) titles_.push_back(std::make_unique<TDvdTitle>(std::move(*record), std::move(played)));
     }

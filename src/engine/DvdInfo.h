@@ -101,8 +101,9 @@ public:
     TDvdTitle* Titles(int index) const;
     // The titles the scan found not to read (a damaged disc, an image cut
     // short, an encrypted disc, information that does not add up), listed or
-    // left out, in disc order; DvdReadFaultMessage for them, empty when there
-    // are none.
+    // left out, in disc order, a block that does not read named where a
+    // reading from the title's start meets it; DvdReadFaultMessage for them,
+    // empty when there are none.
     const std::vector<TUnreadableDvdTitle>& Unreadable() const noexcept { return unreadable_; }
     String Damage() const;
 

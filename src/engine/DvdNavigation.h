@@ -125,7 +125,10 @@ using TDvdNavigationOpener = std::function<std::unique_ptr<IDvdNavigation>(const
 // before any title, or the title's own commands jump without end) is
 // started again in a new reader by its cells (OpenDvdCellNavigation), and
 // the navigation goes on that way; so do the navigations of the same disc
-// opened later in this process (DvdEndlessStarts.h).
+// opened later in this process (DvdEndlessStarts.h). Null when the disc
+// does not open; a reader that fails by itself as it opens the disc raises
+// EDvdReadFault as OpenDvdNavigationOrRaise does, naming the reader and what
+// to do rather than a disc that does not open.
 std::unique_ptr<IDvdNavigation> OpenDvdNavigation(const String& path);
 
 // The same, raising Exception with words naming why where that gives null:

@@ -292,6 +292,9 @@ std::unique_ptr<IDvdNavigation> OpenDvdNavigationOrRaise(const String& path) {
 std::unique_ptr<IDvdNavigation> OpenDvdNavigation(const String& path) {
     try {
         return OpenDvdNavigationOrRaise(path);
+    } catch (const EDvdReadFault& fault) {
+        if (fault.Where().reader) throw;
+        return nullptr;
     } catch (const Exception&) {
         return nullptr;
     }

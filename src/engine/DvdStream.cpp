@@ -97,7 +97,10 @@ void TDvdStream::Open() {
             trail_.clear();
             picturesEnd_.reset();
             openFailure_ = error.Message();
-            if (const auto* fault = dynamic_cast<const EDvdReadFault*>(&error)) openReaderFailure_ = fault->Where().reader;
+            if (const auto* fault = dynamic_cast<const EDvdReadFault*>(&error)) {
+                openReaderFailure_ = fault->Where().reader;
+                faultWhere_ = fault->Where();
+            }
         }
     if (Interrupted()) openFailure_ = fault_;
     fault_ = openFailure_;
@@ -151,10 +154,13 @@ bool TDvdStream::Reopen() {
         navigation_ = open_(path_);
     } catch (const Exception& error) {
         fault_ = error.Message();
+        const auto* fault = dynamic_cast<const EDvdReadFault*>(&error);
+        faultWhere_ = fault ? std::optional(fault->Where()) : std::nullopt;
         return false;
     }
     if (!navigation_) {
         fault_ = "Can not open DVD";
+        faultWhere_.reset();
         return false;
     }
     if (navigation_->Start(title_, first_)) {
@@ -168,8 +174,12 @@ bool TDvdStream::Reopen() {
 }
 
 void TDvdStream::NoteUnreadable() {
-    if (const std::optional<TUnreadableDvdTitle> fault = navigation_->Fault())
-        fault_ = DvdReadFaultMessage(path_, {*fault});
+    if (const std::optional<TUnreadableDvdTitle> fault = navigation_->Fault()) Fail(*fault);
+}
+
+void TDvdStream::Fail(const TUnreadableDvdTitle& where) {
+    faultWhere_ = where;
+    fault_ = DvdReadFaultMessage(path_, {where});
 }
 
 void TDvdStream::Raise(const char* otherwise) const { throw Exception(fault_.IsEmpty() ? String(otherwise) : fault_); }
@@ -247,7 +257,7 @@ int64_t TDvdStream::ReadChapters(void* buffer, int64_t count, int first, int las
             int64_t place = 0, titleLength = 0;
             navigation_->GetPosition(place, titleLength);
             if (inRange(navigation_->Chapter()) && (place <= errorPlace || place >= titleLength)) {
-                fault_ = DvdReadFaultMessage(path_, {{title_.index, place, TDvdFault::Damaged}});
+                Fail({title_.index, place, TDvdFault::Damaged});
                 break;
             }
             errorPlace = place;
@@ -255,8 +265,8 @@ int64_t TDvdStream::ReadChapters(void* buffer, int64_t count, int first, int las
         }
         // A block without a byte brings the reading no further: the reader is at fault.
         if (length <= 0) {
-            fault_ = DvdReadFaultMessage(path_, {{title_.index, -1, TDvdFault::Reader, 0,
-                                                  TDvdReaderFailure{TDvdReaderFault::Garbled, DvdReaderProgram()}}});
+            Fail({title_.index, -1, TDvdFault::Reader, 0,
+                  TDvdReaderFailure{TDvdReaderFault::Garbled, DvdReaderProgram()}});
             break;
         }
         // The first block of the chapter after the range ends it.
@@ -274,6 +284,7 @@ int64_t TDvdStream::Seek(int64_t offset, TSeekOrigin origin) {
     if (origin != soBeginning || offset < 0 || !Opens()) return -1;
     ring_.Clear();
     fault_ = String();
+    faultWhere_.reset();
     offset = std::min(offset, size_);
     position_ = offset;
     atEnd_ = offset == size_;
@@ -298,6 +309,7 @@ int64_t TDvdStream::Seek(int64_t offset, TSeekOrigin origin) {
 bool TDvdStream::Interrupted() {
     if (!stop_.Stopped()) return false;
     fault_ = Fmt("The reading of %s was stopped", InputName());
+    faultWhere_.reset();
     return true;
 }
 

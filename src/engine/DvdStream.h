@@ -63,6 +63,9 @@ public:
     // reads or failed the seek since the last seek, or why the disc did not
     // open; empty when none did.
     String ReadFault() const override { return fault_; }
+    // Where and why the disc did not read when ReadFault tells that: the
+    // title, the block and the kind of fault; nothing for other faults.
+    const std::optional<TUnreadableDvdTitle>& ReadFaultWhere() const noexcept { return faultWhere_; }
     // What the DVD reader did wrong by itself when that kept the disc from opening.
     const std::optional<TDvdReaderFailure>& OpenReaderFailure() const noexcept { return openReaderFailure_; }
     int64_t Write(const void*, int64_t) override { return 0; }
@@ -100,6 +103,8 @@ private:
     void GatherTrailingSound(const uint8_t* next);
     // Keeps the fault when the navigation failed where the disc does not read.
     void NoteUnreadable();
+    // Keeps Where as the fault, in DvdReadFaultMessage's words.
+    void Fail(const TUnreadableDvdTitle& where);
     // Whether Interrupt was called; the fault then says so.
     bool Interrupted();
     // Raises the fault, or Otherwise when there is none.
@@ -110,6 +115,7 @@ private:
 
     String path_;
     String fault_;
+    std::optional<TUnreadableDvdTitle> faultWhere_;
     // The range was found; or why that failed, which is final.
     bool opened_ = false;
     String openFailure_;

@@ -37,6 +37,9 @@ enum class TDvdFault {
     Reader,     // the DVD reader process failed by itself, not on the disc (TDvdReaderFailure)
 };
 
+// Whether Fault is the disc's: neither the DVD reader's own nor one from outside.
+constexpr bool DiscAtFault(TDvdFault fault) { return fault != TDvdFault::Stopped && fault != TDvdFault::Reader; }
+
 // What the DVD reader process did wrong by itself.
 enum class TDvdReaderFault {
     Exited,  // it ended without being asked to: a missing library, a wrong file put in its place

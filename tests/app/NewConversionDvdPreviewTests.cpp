@@ -13,6 +13,9 @@
 #include "NewConversionFixture.h"
 #include "PreviewGraphSteps.h"
 #include "ScopedEnvironment.h"
+#include "TaskFixture.h"
+#include "app/tasks/RunFailureNotice.h"
+#include "app/tasks/Tasks.h"
 #include "app/wizards/DiscWork.h"
 #include "app/wizards/DvdCombo.h"
 #include "app/wizards/SourcePreview.h"
@@ -21,6 +24,7 @@
 #include "engine/ConversionSettings.h"
 #include "engine/ConverterWaits.h"
 #include "engine/DvdStream.h"
+#include "engine/InputFaults.h"
 #include "engine/StreamProtocol.h"
 #include "engine/TestDvd.h"
 #include "engine/TestDvdFaults.h"
@@ -323,14 +327,21 @@ TEST_F(NewConversionDvdPreviewTest, ADiscThatDoesNotOpenSaysWhy) {
     }
 }
 
-// An image cut short in title 1's last chapter: the list names the block
-// where the title stops reading, and the preview played to there adds no box.
-TEST_F(NewConversionDvdPreviewTest, ADamagedTitleIsToldOnceWhenItsPreviewPlaysToWhereItStopsReading) {
+// An image cut short in title 1's last chapter: the list's box names the
+// block where the title stops reading, and neither the chapter's preview
+// played to there nor its run as a task tells it again; the task's log names
+// the same block.
+TEST_F(NewConversionDvdPreviewTest, ADamagedTitleIsToldOnceInTheListNamingTheBlockWhereItsReadingStops) {
     const String image((units_.Folders().Folder() / "cut.iso").string());
-    CutTestDvdImage(image);
+    const int64_t unreadable = CutTestDvdImage(image);
     TFormNewConversion& wizard = DiscWizard(image);
     ASSERT_EQ(boxes_.Boxes.size(), 1u);
-    ASSERT_TRUE(boxes_.Boxes[0].Text.starts_with(Format(u"DVD“%s”有标题不能完整读取", {image})));
+    const String told = boxes_.Boxes[0].Text;
+    EXPECT_TRUE(told.starts_with(
+        Format(u"DVD“%s”有标题不能完整读取：\n光盘已损坏或镜像不完整：标题 1 的第 %d 块读不出，", {image, unreadable})))
+        << told.ToUtf8();
+    Choose(wizard.cbbChapter, u"3");
+    WaitForDvdTitles(wizard);
     TFilterGraph& graph = *wizard.FramePreview->FilterGraph;
     ASSERT_TRUE(graph.Active());
     bool ended = false;
@@ -341,7 +352,21 @@ TEST_F(NewConversionDvdPreviewTest, ADamagedTitleIsToldOnceWhenItsPreviewPlaysTo
     };
     graph.Play();
     ASSERT_TRUE(PumpMessagesUntil([&] { return ended; }, 60));
-    EXPECT_EQ(boxes_.Boxes.size(), 1u);
+    EXPECT_EQ(Boxes(), std::vector<String>{told});
+
+    const std::unique_ptr<TConversionSettings> settings = wizard.BuildConversionSettings();
+    settings->SetTargetFile(File("cut title.mp4"));
+    TTaskTrees trees;
+    TSemaphore slots{1, 1, String()};
+    TAVTask* task = AddTask(trees.root, settings.get(), &slots);
+    ASSERT_NE(task, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return !task->Busy(); }));
+    EXPECT_EQ(task->Status(), stError);
+    EXPECT_NE(task->Log()->IndexOf(DvdReadFaultMessage(image, {{1, unreadable}})), -1) << task->Log()->Text().ToUtf8();
+    // The notice tells the failures not told yet together: the run's would come with this one.
+    TellRunFailure(u"later", u"cause");
+    ASSERT_TRUE(PumpUntil([&] { return boxes_.Boxes.size() > 1; }));
+    EXPECT_EQ(Boxes(), (std::vector<String>{told, u"转换失败：later\ncause"}));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+#include "ScopedEnvironment.h"
 #include "TaskFixture.h"
 #include "app/mainwindow/TaskListPane.h"
 #include "app/tasks/Tasks.h"
@@ -227,6 +228,29 @@ TEST(TaskDvd, AStopEndsARunWhoseReaderHangsAndLeavesNothingConverting) {
     EXPECT_EQ(task->Status(), stStopped);
     EXPECT_FALSE(IsConverting(*shell.root));
     EXPECT_TRUE(shell.boxes.Boxes.empty());
+}
+
+// A reader that exits by itself as a run opens the disc: the run's failure,
+// in its log and its box, names the reader first, what it did and what to
+// do, each once.
+TEST(TaskDvd, ARunWhoseReaderExitsByItselfNamesTheReaderAndWhatToDo) {
+    TShellFolders folders;
+    const String output((folders.Folder() / "out").string());
+    std::filesystem::create_directories(output.ToUtf8());
+    TSemaphore taskSlots{1, 1, String()};
+    TShellTasks shell(&folders.Folder());
+    const String disc = TestDvdFolder();
+    const TScopedEnvironment reader("OSTREL_DVD_READER", "/bin/false");
+    std::shared_ptr<TDvdStream> stream;
+    const auto settings = DvdTitleSettings(shell, disc, 2, 1, 2, output, stream);
+    TAVTask* task = AddTask(shell.root, settings.get(), &taskSlots);
+    ASSERT_TRUE(PumpUntil([&] { return !task->Busy() && !shell.boxes.Boxes.empty(); }));
+    const String words = u"The DVD reader /bin/false exited by itself with status 1 while it read " + disc +
+                         u": its opening. The disc is not at fault: reinstall the program, or set OSTREL_DVD_READER "
+                         u"to a reader that works.";
+    EXPECT_NE(task->Log()->IndexOf(words), -1) << task->Log()->Text().ToUtf8();
+    ASSERT_EQ(shell.boxes.Boxes.size(), 1u);
+    EXPECT_EQ(shell.boxes.Boxes[0].Text, Format("转换失败：%s 标题 2\n", {disc}) + words);
 }
 
 } // namespace

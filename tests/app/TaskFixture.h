@@ -25,6 +25,28 @@
 #include "platform/rtl/Threads.h"
 #include "treeview/ViewStringTree.h"
 
+// The bare trees of the explorer and the task list, configured as the main
+// window configures them, with the current-run root in the explorer.
+class TTaskTrees {
+public:
+    TTaskTrees() {
+        ConfigureNodeObjectTree(explorer, true);
+        ConfigureNodeObjectTree(taskList, false);
+        root = new TConvertingNode;
+        AddNodeObject(&explorer, root, nullptr);
+    }
+    ~TTaskTrees() {
+        taskList.SetRootNodeCount(0);
+        explorer.SetRootNodeCount(0);
+    }
+    TTaskTrees(const TTaskTrees&) = delete;
+    TTaskTrees& operator=(const TTaskTrees&) = delete;
+
+    TViewStringTree explorer{nullptr};
+    TViewStringTree taskList{nullptr};
+    TConvertingNode* root = nullptr;
+};
+
 class TShellTasks {
 public:
     // Existing: the data folder of another process (else one of the test's own).
@@ -33,10 +55,6 @@ public:
         InitConfiguration();
         GlobalConfiguration()->SetShowAlert(false);
         module.DataModuleCreate();
-        ConfigureNodeObjectTree(explorer, true);
-        ConfigureNodeObjectTree(taskList, false);
-        root = new TConvertingNode;
-        AddNodeObject(&explorer, root, nullptr);
     }
     ~TShellTasks() {
         taskList.SetRootNodeCount(0);
@@ -63,9 +81,10 @@ public:
     TRecordingMessageBoxes boxes;
     TMessageBoxServiceScope boxesInstalled{boxes};
     TdmGlobal module{nullptr};
-    TViewStringTree explorer{nullptr};
-    TViewStringTree taskList{nullptr};
-    TConvertingNode* root = nullptr;
+    TTaskTrees trees;
+    TViewStringTree& explorer = trees.explorer;
+    TViewStringTree& taskList = trees.taskList;
+    TConvertingNode* const root = trees.root;
 };
 
 #include "app/tasks/TaskStore.h"

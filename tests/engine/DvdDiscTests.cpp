@@ -195,7 +195,7 @@ TEST_F(DvdDisc, AnIsoImageOfTheFolderReadsAsTheFolder) {
     EXPECT_EQ(ReadAll(fromImage), ReadAll(*Stream(1, 2, 3)));
 }
 
-// Title 1 reads up to the cut, title 2 not at all, and title 3's information lies past it.
+// Title 1 reads up to the cut, where the scan names it, title 2 not at all, and title 3's information lies past it.
 TEST_F(DvdDisc, AnImageCutShortTellsWhichTitlesDoNotReadAndWhere) {
     const String image = TestFolder() + "cut.iso";
     const int64_t unreadable = CutTestDvdImage(image);
@@ -205,7 +205,7 @@ TEST_F(DvdDisc, AnImageCutShortTellsWhichTitlesDoNotReadAndWhere) {
     const std::vector<TUnreadableDvdTitle>& titles = info.Unreadable();
     ASSERT_EQ(titles.size(), 3u);
     EXPECT_EQ(titles[0].title, 1);
-    EXPECT_GE(titles[0].block, unreadable);
+    EXPECT_EQ(titles[0].block, unreadable);
     EXPECT_EQ(titles[1].title, 2);
     EXPECT_EQ(titles[1].block, 0);
     EXPECT_EQ(titles[2].title, 3);

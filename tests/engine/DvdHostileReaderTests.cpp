@@ -178,7 +178,10 @@ TEST(DvdHostileReader, AStringLongerThanItsMessageIsNotMade) {
             } catch (const Exception& e) {
                 rusage after{};
                 getrusage(RUSAGE_SELF, &after);
-                std::exit(e.Message() == u"Can not open DVD" && after.ru_maxrss - before.ru_maxrss < 256 * 1024 ? 0 : 1);
+                std::exit(e.Message().starts_with(u"The DVD reader put in place of ostrel-dvd-reader sent a malformed answer") &&
+                                  after.ru_maxrss - before.ru_maxrss < 256 * 1024
+                              ? 0
+                              : 1);
             }
             std::exit(2);
         },

@@ -61,7 +61,8 @@ TEST(DvdInfo, AnglesAreAskedOfTheStartedTitleAndATitleThatCannotStartIsLeftOut) 
                                                     "start 3 1", "seek 1", "seek 2", "seek 4", "stop"}));
 }
 
-// Title 2 stops reading before its end and is listed; title 3 does not
+// Title 2 stops reading before its end and is listed, named at the first
+// block that does not read, which the blocks spread over it pass; title 3 does not
 // start and title 4's information does not read, and both are left out as
 // title 5 is, which does not scan for another reason.
 TEST(DvdInfo, TitlesThatDoNotReadWholeAreNamedListedOrNot) {
@@ -76,12 +77,12 @@ TEST(DvdInfo, TitlesThatDoNotReadWholeAreNamedListedOrNot) {
     EXPECT_EQ(info.Titles(1)->Index(), 2);
     const std::vector<TUnreadableDvdTitle>& unreadable = info.Unreadable();
     ASSERT_EQ(unreadable.size(), 3u);
-    const TUnreadableDvdTitle expected[] = {{2, 9}, {3, 0}, {4, -1}};
+    const TUnreadableDvdTitle expected[] = {{2, 7}, {3, 0}, {4, -1}};
     for (size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(unreadable[i].title, expected[i].title) << i;
         EXPECT_EQ(unreadable[i].block, expected[i].block) << i;
     }
-    EXPECT_EQ(info.Damage(), String("Input file disc is cut short or damaged: block 9 of title 2 does not read, "
+    EXPECT_EQ(info.Damage(), String("Input file disc is cut short or damaged: block 7 of title 2 does not read, "
                                     "block 0 of title 3 does not read, title 4 does not read"));
 
     disc.titles = {FakeTitle(1, {5})};

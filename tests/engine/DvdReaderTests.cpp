@@ -209,8 +209,9 @@ TEST_F(DvdReaderTest, EveryReaderIsReapedAndLeavesNoDescriptorOpen) {
 
 // A reader that fails by itself (it exits, a library missing; it answers
 // bytes no call answers; it hangs; it is suspended) is told as itself at
-// every door to the disc: the words name the reader first, say what it did
-// and what to do, and never call the disc damaged or its navigation endless.
+// every door to the disc, a conversion's run as the wizard's scan and preview:
+// the words name the reader first, say what it did and what to do, and never
+// call the disc damaged or its navigation endless.
 TEST_F(DvdReaderTest, AReadersOwnFaultIsToldAsTheReadersAtEveryDoor) {
     const String disc = TestDvdFolder();
     const std::string missingLibrary = (TestFolder() + "reader-missing-library").ToUtf8();
@@ -220,19 +221,24 @@ TEST_F(DvdReaderTest, AReadersOwnFaultIsToldAsTheReadersAtEveryDoor) {
     std::filesystem::permissions(missingLibrary, std::filesystem::perms::owner_all);
     const TDvdReaderBounds kept = DvdReaderBounds();
     SetDvdReaderBounds({std::chrono::seconds(1), std::chrono::seconds(1)});
+    const std::string reinstall =
+        "The disc is not at fault: reinstall the program, or set OSTREL_DVD_READER to a reader that works";
+    const std::string again = "The disc is not at fault: try again, and reinstall the program if the reader keeps failing";
     const struct {
         const char* name;
         std::string reader; // empty: the tests' reader, with Cue
         const char* cue;
         std::string did;
+        const std::string& todo;
     } faults[] = {
-        {"exits by itself", "/bin/false", "", " exited by itself with status 1"},
+        {"exits by itself", "/bin/false", "", " exited by itself with status 1", reinstall},
         {"a library missing", missingLibrary, "",
          " exited by itself with status 127 (its last error: ostrel-dvd-reader: error while loading shared libraries: "
-         "libdvdnav.so.4: cannot open shared object file: No such file or directory)"},
-        {"a malformed answer", "", "open 1 garble", " sent a malformed answer"},
-        {"no answer", "", "open 1 hang", " gave no answer within 1 s"},
-        {"suspended", "", "open 1 stop", " was suspended (SIGSTOP) and gave no answer within 1 s"},
+         "libdvdnav.so.4: cannot open shared object file: No such file or directory)",
+         reinstall},
+        {"a malformed answer", "", "open 1 garble", " sent a malformed answer", reinstall},
+        {"no answer", "", "open 1 hang", " gave no answer within 1 s", again},
+        {"suspended", "", "open 1 stop", " was suspended (SIGSTOP) and gave no answer within 1 s", again},
     };
     const std::function<String()> doors[] = {
         // The wizard's scan of the disc.
@@ -271,7 +277,8 @@ TEST_F(DvdReaderTest, AReadersOwnFaultIsToldAsTheReadersAtEveryDoor) {
         for (size_t door = 0; door < std::size(doors); ++door) {
             SCOPED_TRACE(std::string(fault.name) + " at the " + doorNames[door]);
             const std::string words = doors[door]().ToUtf8();
-            EXPECT_NE(words.find(reader), std::string::npos) << words;
+            EXPECT_TRUE(words.starts_with(reader)) << words;
+            EXPECT_NE(words.find(fault.todo), std::string::npos) << words;
             EXPECT_LE(words.find("The DVD reader "), words.find(disc.ToUtf8())) << words;
             for (const char* blame : {"damaged", "jumps without end", "does not end", "DVD library failed"})
                 EXPECT_EQ(words.find(blame), std::string::npos) << words;

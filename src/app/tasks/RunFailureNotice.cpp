@@ -1,5 +1,6 @@
 #include "app/tasks/RunFailureNotice.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 #include <utility>
@@ -36,6 +37,8 @@ String FailuresText(const TFailures& failures) {
 // conversion runs or waits, then has them told.
 struct TRunFailureNotice::TState : std::enable_shared_from_this<TState> {
     TFailures untold;
+    // Discs and titles whose damage was told.
+    std::vector<std::pair<String, int>> damageTold;
     bool watched = false;
     bool telling = false;
     std::jthread watcher;
@@ -74,6 +77,15 @@ TRunFailureNotice::~TRunFailureNotice() = default;
 void TRunFailureNotice::Add(const String& source, const String& cause) {
     state_->untold.emplace_back(source, cause);
     state_->WatchUntilNoConversionRuns();
+}
+
+void TRunFailureNotice::NoteDamageTold(const String& disc, int title) {
+    if (!DamageTold(disc, title)) state_->damageTold.emplace_back(disc, title);
+}
+
+bool TRunFailureNotice::DamageTold(const String& disc, int title) const {
+    return std::find(state_->damageTold.begin(), state_->damageTold.end(), std::pair(disc, title)) !=
+           state_->damageTold.end();
 }
 
 void TellRunFailure(const String& source, const String& cause) {

@@ -18,6 +18,11 @@ public:
 
     // GUI thread.
     void Add(const String& source, const String& cause);
+    // The damage of title Title of the disc at Disc was told in a box (the
+    // wizard's list of the disc's titles): a run of the title that fails
+    // for its damage is not told again. GUI thread.
+    void NoteDamageTold(const String& disc, int title);
+    bool DamageTold(const String& disc, int title) const;
 
 private:
     struct TState;

@@ -69,7 +69,8 @@ String SourceText(const TConversionSettings& settings) {
 
 // The converter's message with FFmpeg's last error line, unless the message holds it already.
 String FailureCause(const String& message, const String& lastErrorLine) {
-    return lastErrorLine.IsEmpty() || Pos(lastErrorLine, message) > 0 ? message : message + u": " + lastErrorLine;
+    const String line = Trim(lastErrorLine);
+    return line.IsEmpty() || Pos(line, message) > 0 ? message : message + u": " + line;
 }
 
 void SetWrittenOutput(TConversionSettings& settings, const String& name, const TOutputStamp& stamp) {
@@ -620,7 +621,17 @@ void TAVTask::TaskFailed(const String& message, const String& lastErrorLine) {
 void TAVTask::ReportFailure(const String& message, const String& lastErrorLine) {
     if (std::exchange(failureReportedRun_, runNumber_) == runNumber_) return;
     StoreRunFiguresOnce();
+    // The log tells it.
+    if (FailedForToldDamage()) return;
     TellRunFailure(SourceText(*Settings()), FailureCause(message, lastErrorLine));
+}
+
+bool TAVTask::FailedForToldDamage() const {
+    const auto* title = dynamic_cast<const TDvdStream*>(dvdStream_.get());
+    const std::optional<TUnreadableDvdTitle> fault = title ? title->ReadFaultWhere() : std::nullopt;
+    if (!fault || !DiscAtFault(fault->fault) || !dmGlobal()) return false;
+    const TConversionSettings& settings = *Settings();
+    return dmGlobal()->RunFailures().DamageTold(settings.DvdDriver(), settings.DvdTitle());
 }
 
 void TAVTask::TaskStopped() {

@@ -271,8 +271,12 @@ private:
     // The completion of a run that did not fail.
     void FileAsFinished();
     // Tells the user once a run that it failed, naming the source and the
-    // cause, however the run ended (its opening, its transcode or its files).
+    // cause, however the run ended (its opening, its transcode or its files);
+    // a title's damage told already is left to the log.
     void ReportFailure(const String& message, const String& lastErrorLine);
+    // The run failed where its DVD title does not read, and that title's
+    // damage was told already (TRunFailureNotice::NoteDamageTold).
+    bool FailedForToldDamage() const;
     // Stores the figures of the run once its converter knows them, so that the
     // row shows them after a restart.
     void StoreRunFiguresOnce();

@@ -7,8 +7,10 @@
 
 #include <algorithm>
 
+#include "app/program/DataModule.h"
 #include "app/shared/FormLabels.h"
 #include "app/shared/MessageBoxes.h"
+#include "app/tasks/RunFailureNotice.h"
 #include "app/wizards/DiscWork.h"
 #include "app/wizards/DvdCombo.h"
 #include "app/wizards/DvdListingWords.h"
@@ -57,6 +59,14 @@ struct TOpenedDisc {
     // Why it did not open.
     String failure;
 };
+
+// The titles of Info whose damage its listing tells, so that their runs do not tell it again.
+void NoteDamageTold(const TDvdInfo& info) {
+    TdmGlobal* module = dmGlobal();
+    if (!module) return;
+    for (const TUnreadableDvdTitle& where : info.Unreadable())
+        if (DiscAtFault(where.fault)) module->RunFailures().NoteDamageTold(info.Path(), where.title);
+}
 
 // Whether the probe finds a video or an audio stream in File.
 bool ProbesAsMedia(const String& file) {
@@ -246,7 +256,10 @@ void TFormNewConversion::DvdScanned(std::unique_ptr<TDvdInfo> info, const String
     dvdLabel_ = label;
     cbbTitle->SetItemIndex(dvdInfo_->TitleCount() > 0 ? 0 : -1);
     TitleChange();
-    if (const String words = DvdListingWords(*dvdInfo_); !words.IsEmpty()) ShowError(words);
+    if (const String words = DvdListingWords(*dvdInfo_); !words.IsEmpty()) {
+        NoteDamageTold(*dvdInfo_);
+        ShowError(words);
+    }
 }
 
 // The title's combos wait while the disc is scanned; the drive can be chosen again.
