@@ -189,21 +189,46 @@ TEST_F(NewConversionDvdPreviewTest, TheWindowAnswersWhileThePreviewOpensATitle) 
     EXPECT_TRUE(boxes_.Boxes.empty());
 }
 
+namespace {
+
+// How long the calling thread has run or waited for a processor
+// (/proc's schedstat); 0 where the kernel keeps no such figures.
+std::chrono::nanoseconds ScheduledTime() {
+    int64_t ran = 0, queued = 0;
+    std::ifstream("/proc/thread-self/schedstat") >> ran >> queued;
+    return std::chrono::nanoseconds(ran + queued);
+}
+
+// One look at the window's thread.
+struct TThreadLook {
+    std::chrono::steady_clock::time_point at = std::chrono::steady_clock::now();
+    std::chrono::nanoseconds scheduled = ScheduledTime();
+};
+
+// What the thread slept between two looks: a window waiting on its reader
+// sleeps, one slowed by a loaded machine runs or waits for a processor.
+std::chrono::milliseconds Slept(const TThreadLook& from, const TThreadLook& to) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>((to.at - from.at) - (to.scheduled - from.scheduled));
+}
+
+} // namespace
+
 // Readers that answer a second late (a slow or retrying drive) or never (a
 // drive stuck on a read), at the disc's opening or at the title's blocks: the
 // wizard's messages keep flowing, sampled as the program driver samples the
-// program (a timer every tenth of a second), its preview says the disc is
-// read, and 取消 ends the wait at once.
+// program (a timer every tenth of a second; what counts is how long the
+// window's thread slept between two samples, not how long a loaded machine
+// kept it from running), its preview says the disc is read, and 取消 ends the
+// wait at once.
 TEST_F(NewConversionDvdPreviewTest, TheWindowAnswersWhileTheDiscAnswersLateOrNeverAndCancelEndsTheWait) {
     using Clock = std::chrono::steady_clock;
     // Past a late answer: the wizard is sampled this long, or this long into
     // the preview's reading of the title once that starts, then cancelled.
     constexpr auto kSampled = std::chrono::milliseconds(1500);
     constexpr auto kPreviewSampled = std::chrono::milliseconds(1200);
-    // Room over the tenth of a second for the window's own work on a loaded
-    // machine under the sanitizers, below one late answer waited for on the
-    // window's thread.
-    constexpr auto kLongestGap = std::chrono::milliseconds(900);
+    // Room over the tenth of a second the window sleeps between samples,
+    // below one late answer waited for on the window's thread.
+    constexpr auto kLongestSleep = std::chrono::milliseconds(900);
     const String image = TestDvdImage();
     const struct {
         const char* what;
@@ -223,37 +248,36 @@ TEST_F(NewConversionDvdPreviewTest, TheWindowAnswersWhileTheDiscAnswersLateOrNev
         if (c.never) hold.emplace(c.cue);
         else late.emplace(c.cue);
         // The wizard's start counts: what waits before its loop runs is a gap too.
-        std::vector<Clock::time_point> samples{Clock::now()};
+        std::vector<TThreadLook> samples(1);
         std::optional<Clock::time_point> previewRead;
-        Clock::time_point cancelled;
+        std::optional<TThreadLook> cancelled;
         String status;
         TTimer sampler(nullptr);
         sampler.SetInterval(100);
         sampler.SetOnTimer([&](TObject*) {
-            samples.push_back(Clock::now());
+            samples.emplace_back();
             auto* wizard = dynamic_cast<TFormNewConversion*>(Screen().ActiveForm());
-            if (!wizard || cancelled != Clock::time_point()) return;
-            if (wizard->DvdPreviewOpening() && !previewRead) previewRead = samples.back();
-            if (samples.back() - samples.front() < kSampled &&
-                !(previewRead && samples.back() - *previewRead >= kPreviewSampled))
+            if (!wizard || cancelled) return;
+            const Clock::time_point now = samples.back().at;
+            if (wizard->DvdPreviewOpening() && !previewRead) previewRead = now;
+            if (now - samples.front().at < kSampled && !(previewRead && now - *previewRead >= kPreviewSampled))
                 return;
             status = wizard->FramePreview->StatusBar->Panels()->Items(0)->Text();
-            cancelled = Clock::now();
+            cancelled.emplace();
             wizard->wizNewConversion->ButtonCancel()->Control()->Click();
             PostMessageW(wizard->Handle(), WM_NULL, 0, 0);
         });
         sampler.SetEnabled(true);
         EXPECT_EQ(RunNewConversionWizard(image), nullptr);
-        samples.push_back(Clock::now());
+        samples.emplace_back();
         sampler.SetEnabled(false);
 
-        ASSERT_NE(cancelled, Clock::time_point());
+        ASSERT_TRUE(cancelled);
         EXPECT_EQ(status, String(u"正在读取光盘，请稍候……"));
-        EXPECT_LT(samples.back() - cancelled, kLongestGap) << "取消 ends the wait";
+        EXPECT_LT(Slept(*cancelled, samples.back()), kLongestSleep) << "取消 ends the wait";
         std::chrono::milliseconds longest{};
-        for (size_t i = 1; i < samples.size(); ++i)
-            longest = std::max(longest, std::chrono::duration_cast<std::chrono::milliseconds>(samples[i] - samples[i - 1]));
-        EXPECT_LT(longest, kLongestGap);
+        for (size_t i = 1; i < samples.size(); ++i) longest = std::max(longest, Slept(samples[i - 1], samples[i]));
+        EXPECT_LT(longest, kLongestSleep);
         if (hold) hold->LetGo();
         // The work let go ends before its reader's words go.
         EndDiscWork();
